@@ -21,8 +21,8 @@ public:
         FileDialogRequest request;    // choosers only
     };
 
-    PromptAnswer ShowMessage(const std::string& text, PromptButtons buttons, PromptIcon icon,
-                             const std::string& caption) override;
+    PromptAnswer ShowMessage(const std::string& text, PromptButtons buttons,
+                             PromptIcon icon = PromptIcon::None, const std::string& caption = {}) override;
     std::optional<std::string> ChooseOpenFile(const FileDialogRequest& request) override;
     std::optional<std::string> ChooseSaveFile(const FileDialogRequest& request) override;
     std::optional<std::string> ChooseDirectory(const std::string& title,

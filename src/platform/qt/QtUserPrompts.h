@@ -1,0 +1,36 @@
+#pragma once
+// QtUserPrompts: UserPrompts shown with Qt message boxes and file dialogs, modal to a
+// parent window (which may be null). Owned by the application; user-interface thread only.
+
+#include <QPointer>
+#include <QWidget>
+
+#include "platform/UserPrompts.h"
+
+class QFileDialog;
+
+namespace platform {
+
+class QtUserPrompts : public UserPrompts {
+public:
+    explicit QtUserPrompts(QWidget* parent = nullptr) : mParent(parent) {}
+    void SetParent(QWidget* parent) { mParent = parent; }
+
+    PromptAnswer ShowMessage(const std::string& text, PromptButtons buttons,
+                             PromptIcon icon = PromptIcon::None, const std::string& caption = {}) override;
+    std::optional<std::string> ChooseOpenFile(const FileDialogRequest& request) override;
+    std::optional<std::string> ChooseSaveFile(const FileDialogRequest& request) override;
+    std::optional<std::string> ChooseDirectory(const std::string& title,
+                                               const std::string& initialDirectory) override;
+
+    // The Qt name filters for a request: every pattern offered in lower and upper case,
+    // since Qt matches case-sensitively here.
+    static QStringList NameFilters(const FileDialogRequest& request);
+
+private:
+    std::optional<std::string> RunFileDialog(QFileDialog& dialog, const FileDialogRequest& request);
+
+    QPointer<QWidget> mParent;
+};
+
+}  // namespace platform

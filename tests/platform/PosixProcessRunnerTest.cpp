@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include "platform/PosixProcessRunner.h"
+#include "platform/ScriptedUserPrompts.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using platform::PosixProcessRunner;
+
+TEST(PosixProcessRunner, RunsInTheWorkingDirectoryAndCapturesOutputAndStatus) {
+    TempDir dir;
+    PosixProcessRunner runner;
+    const auto result = runner.Run("sh", {"-c", "pwd; echo oops >&2; exit 3"}, dir.Path().string());
+    ASSERT_TRUE(result.started);
+    EXPECT_EQ(result.exitCode, 3);
+    EXPECT_NE(result.output.find(dir.Path().filename().string()), std::string::npos);
+    EXPECT_NE(result.output.find("oops"), std::string::npos);
+}
+
+TEST(PosixProcessRunner, ArgumentsWithBlanksAndQuotesArriveWhole) {
+    PosixProcessRunner runner;
+    const auto result = runner.Run("printf", {"[%s]", "a b \"c\""}, "");
+    ASSERT_TRUE(result.started);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.output, "[a b \"c\"]");
+}
+
+TEST(PosixProcessRunner, MissingProgramIsNotStarted) {
+    PosixProcessRunner runner;
+    const auto result = runner.Run("no-such-program-here", {}, "");
+    EXPECT_FALSE(result.started);
+    EXPECT_FALSE(result.startError.empty());
+}
+
+TEST(PosixProcessRunner, KeepsOnlyTheTailOfLongOutput) {
+    PosixProcessRunner runner;
+    const auto result = runner.Run("sh", {"-c", "yes line | head -n 100000; echo last"}, "");
+    ASSERT_TRUE(result.started);
+    EXPECT_LE(result.output.size(), PosixProcessRunner::OutputLimit);
+    EXPECT_EQ(result.output.substr(result.output.size() - 5), "last\n");
+}
+
+TEST(ScriptedUserPrompts, AnswersFromTheScriptThenCautiously) {
+    platform::ScriptedUserPrompts prompts;
+    prompts.QueueAnswer(platform::PromptAnswer::Yes);
+    prompts.QueuePath(std::string("/tmp/x.mtt"));
+    EXPECT_EQ(prompts.ShowMessage("Save?", platform::PromptButtons::YesNoCancel), platform::PromptAnswer::Yes);
+    EXPECT_EQ(prompts.ShowMessage("Save?", platform::PromptButtons::YesNoCancel), platform::PromptAnswer::Cancel);
+    EXPECT_EQ(prompts.ShowMessage("Sure?", platform::PromptButtons::YesNo), platform::PromptAnswer::No);
+    EXPECT_EQ(prompts.ChooseOpenFile({"Open", {}, "", "", ""}), std::optional<std::string>("/tmp/x.mtt"));
+    EXPECT_EQ(prompts.ChooseSaveFile({"Save", {}, "", "", ""}), std::nullopt);
+    EXPECT_EQ(prompts.Messages(), (std::vector<std::string>{"Save?", "Save?", "Sure?"}));
+    EXPECT_EQ(prompts.History().size(), 5u);
+}
+
+}  // namespace
