@@ -1,0 +1,136 @@
+#pragma once
+// SpikeDataContainer: the one in-memory spike data set: the records of one spike file
+// or of one pull from the acquisition program in one buffer, the file's 16384-byte
+// header block, the record layout, the undo copy of the cluster masks and the feature
+// set with its principal-component tables. The context's single instance
+// (Ostrevant3DBase::mSpikeDataContainerInstance) is reached through
+// SpikeDataContainerInterface; tests make their own. It owns its buffer, the undo
+// copy and the feature set. Questions and messages go through
+// Ostrevant3DBase::mUserPrompts (none shown when it is null). User-interface thread
+// only; long loops over the records spread over worker threads and wait for them.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gsl/gsl_matrix.h>
+
+#include "context/Ostrevant3DBase.h"
+#include "data/SpikeDataContainerInterface.h"
+#include "features/FeatureCalcSet.h"
+
+class SpikeDataContainer : public SpikeDataContainerInterface, public Ostrevant3DBase {
+public:
+    static constexpr int HeaderSize = 16384;
+    static constexpr int MaxFeatureDefinitions = 256;
+
+    SpikeDataContainer();
+    ~SpikeDataContainer() override;
+    SpikeDataContainer(const SpikeDataContainer&) = delete;
+    SpikeDataContainer& operator=(const SpikeDataContainer&) = delete;
+
+    int OpenSpikeFile(const std::string& path) override;
+    int OpenSpikeFileFromDialog() override;
+    int OpenTimestampFiles() override;
+    int SaveSpikeFile() override;
+    int SaveMultipleSpikeFiles() override;
+    int SaveTimestampFiles() override;
+    int SaveAsciiTimestampFiles() override;
+    int SaveAvgWaveforms() override;
+    int CloseSpikeFile() override;
+    int ClearData() override;
+    int AddRecords(unsigned count, int recordSize, std::uint8_t*& place) override;
+    int PrepareRecords(int firstRecord) override;
+    int PrepareAllRecords() override;
+    int DeleteUnclassifiedSpikes() override;
+    std::uint8_t* GetRecordBuffer() const override;
+    int GetNumChannels() const override { return mNumChannels; }
+    int GetRecordSize() const override { return mRecordSize; }
+    int GetNumRecords() const override { return mNumRecords; }
+    int GetNumFeatures() const override { return mNumFeatures; }
+    int GetNumSamples() const override { return mNumSamples; }
+    int GetFeatureOffset() const override { return mFeatureOffset; }
+    int GetSampleOffset() const override { return mSampleOffset; }
+    int GetClusterMaskOffset() const override { return mClusterMaskOffset; }
+    int GetTimestampOffset() const override { return mTimestampOffset; }
+    int RecalculateFeatures() override;
+    int SelectFeatures() override;
+    int SaveClusterMasks() override;
+    int RestoreClusterMasks() override;
+    int ConvertFeatureString(std::string& text) override;
+    int SetFeature(const std::string& definition) override;
+    int RunKlustaKwik() override;
+    int CreateDefaultFeatures() override;
+    int GetFeatureString(int index, std::string& text) override;
+    int GetFeatureValue(unsigned record, int feature, int& value) const override;
+    int GetWaveform(unsigned record, unsigned channel, std::int16_t* samples) const override;
+    int GetClusterMask(unsigned record, int& mask) const override;
+    int GetAcqEntType(std::string& type) const override;
+    int ReadKlustaKwikClusters(const std::string& path) override;
+    std::string GetFileName() const override { return mFileName; }
+    std::string GetFileExtension() const override { return mFileExtension; }
+    std::string GetFilePath() const override { return mFileFullPath; }
+    std::string GetFileTitle() const override { return mFileTitle; }
+    void SetRecalcFeaturesOnFileLoad(int mode) override { mRecalcFeaturesOnFileLoad = mode; }
+    int GetRecalcFeaturesOnFileLoad() const override { return mRecalcFeaturesOnFileLoad; }
+    void SetClusterQualityOnFileLoad(bool enabled) override { mClusterQualityOnFileLoad = enabled; }
+    bool GetClusterQualityOnFileLoad() const override { return mClusterQualityOnFileLoad; }
+
+    // The principal components of one channel over all records: `means` becomes the
+    // S sample means, `eigenvectors` (S x S, allocated by the caller) the eigenvectors
+    // of the sample covariance, column k for the k-th largest absolute eigenvalue.
+    // StatusFailed without a buffer or with fewer than two records; StatusInvalid for
+    // a channel the data does not have or a matrix that is not S x S; tables are
+    // changed only on success.
+    virtual int ComputePca(int channel, gsl_matrix* eigenvectors, std::vector<double>& means);
+
+    // The header block (HeaderSize bytes); its text ends at the first NUL.
+    std::uint8_t* GetHeaderBlock() { return mHeader.data(); }
+    FeatureCalcSet* GetFeatureCalcSet() { return mFeatureCalcSet.get(); }
+    bool IsLoaded() const { return mLoaded; }
+
+private:
+    // Layout of the records now held (the numbers of every spike record; 0 before).
+    int SetRecordLayout();
+    int ConvertMasksToClusterNumbers();
+    int ClearClusterMasks();
+    std::int32_t MaskAt(int record) const;
+    void SetMaskAt(int record, std::int32_t mask);
+    // Replaces the buffer; a failed allocation leaves it as it was and gives false.
+    bool AllocateRecords(std::size_t bytes, std::unique_ptr<std::uint8_t[]>& buffer);
+    void ShowMessage(const std::string& text) const;
+
+    std::string mFilePath;          // the path opened or last saved to; empty for online data
+    // The file object of the open and save operations lives here once they are built.
+    std::string mFileName;          // with extension
+    std::string mFileFullPath;
+    std::string mFileTitle;         // without extension
+    std::string mFileExtension;     // without the dot
+    // The header reader (MvlFileIO) joins here with the opening of spike files.
+    std::uint8_t mDataFileType = 0; // 1, 2 or 4 for file data, 0 for online data
+    int mNumChannels = 0;
+    int mRecordSize = 0;
+    std::array<std::uint8_t, HeaderSize> mHeader{};
+    std::unique_ptr<std::uint8_t[]> mRecords;
+    bool mLoaded = false;
+    std::optional<std::vector<std::int32_t>> mMaskUndo;  // absent until the first SaveClusterMasks
+    int mMaskUndoCount = 0;
+    int mNumRecords = 0;
+    int mNumFeatures = 0;
+    int mNumSamples = 0;
+    int mFeatureOffset = 0;
+    int mSampleOffset = 0;
+    int mClusterMaskOffset = 0;
+    int mTimestampOffset = 0;
+    std::unique_ptr<FeatureCalcSet> mFeatureCalcSet;
+    // The KlustaKwik dialog (mKlustaKwikDialog) joins here with the KlustaKwik exchange.
+    std::array<bool, 8> mUseKlustaKwikFeature{};
+    bool mHeaderPresent = false;
+    std::array<std::string, MaxFeatureDefinitions> mFeatureDefinitions;
+    int mNumFeatureDefinitions = 0;
+    int mRecalcFeaturesOnFileLoad = 2;
+    bool mClusterQualityOnFileLoad = true;
+};

@@ -1,0 +1,211 @@
+#include "features/FeatureCalcSet.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <strings.h>
+
+#include "context/NumberText.h"
+#include "features/FeatureCalcKinds.h"
+
+namespace {
+
+constexpr int NumSlots = 8;
+constexpr int KindDotProduct = 6;
+constexpr int KindPca = 13;
+
+int FindKind(const char* word) {
+    for (int kind = 0; kind < static_cast<int>(std::size(FeatureCalcNames)); ++kind) {
+        if (strcasecmp(word, FeatureCalcNames[kind]) == 0) return kind;
+    }
+    return -1;
+}
+
+}  // namespace
+
+std::unique_ptr<FeatureCalc> FeatureCalcSet::CreateCalculator(int kind, int index) {
+    switch (kind) {
+        case 0: return std::make_unique<FeatureCalcPeak>(index);
+        case 1: return std::make_unique<FeatureCalcValley>(index);
+        case 2: return std::make_unique<FeatureCalcEnergy>(index);
+        case 3: return std::make_unique<FeatureCalcHeight>(index);
+        case 4: return std::make_unique<FeatureCalcWidth>(index);
+        case 5: return std::make_unique<FeatureCalcArea>(index);
+        case KindDotProduct: return std::make_unique<FeatureCalcDotProduct>(index);
+        case 7: return std::make_unique<FeatureCalcNormalizedPeak>(index);
+        case 8: return std::make_unique<FeatureCalcSample>(index);
+        case 9: return std::make_unique<FeatureCalcShapeMatch>(index);
+        case 10: return std::make_unique<FeatureCalcArctanPeak>(index);
+        case 11: return std::make_unique<FeatureCalcSlope>(index);
+        case 12: return std::make_unique<FeatureCalcFFT>(index);
+        case KindPca:
+            return std::make_unique<FeatureCalcPCA>(index, mPcaEigenvectors, mPcaMeans,
+                                                    ParseLeadingInt(mArgs.mArgv[mArgs.mArgc - 1]));
+        default: return nullptr;
+    }
+}
+
+int FeatureCalcSet::SetFeature(const std::string& text) {
+    mArgs.ProcessString(text.c_str());
+    if (mArgs.mArgc < 3) {
+        mLastError = "SetFeature: Feature string contains less than 4 arguments";
+        return StatusFeatureError;
+    }
+    const int index = ParseLeadingInt(mArgs.mArgv[1]);
+    const int kind = FindKind(mArgs.mArgv[0]);
+    if (kind < 0) {
+        mLastError = "SetFeature: Unrecognized feature name";
+        return StatusFeatureError;
+    }
+    if (index < 0 || index >= NumSlots) {
+        mLastError = FormatC("SetFeature: Feature index %d is not valid", index);
+        return StatusFeatureError;
+    }
+    mFeatures[index] = CreateCalculator(kind, index);
+    if (mFeatures[index]->SetFeatureString(text) != 0) {
+        mFeatures[index].reset();
+        mLastError = FormatC("SetFeature: Error parsing feature string: \"%s\"", text.c_str());
+        return StatusFeatureError;
+    }
+    return StatusOk;
+}
+
+int FeatureCalcSet::GetFeature(int index, std::string& out) {
+    if (index < 0 || index >= NumSlots) {
+        out.clear();
+        mLastError = "GetFeature: Feature index sis not valid";
+        return StatusFeatureError;
+    }
+    if (!mFeatures[index]) {
+        out = "Null Feature";
+        mLastError = "GetFeature: This feature is not specified";
+        return StatusFeatureError;
+    }
+    std::string text;
+    if (mFeatures[index]->GetFeatureString(text) != 0) {
+        mLastError = FormatC("GetFeature: Error: %d", StatusFeatureError);
+        return StatusFeatureError;
+    }
+    out = text;
+    return StatusOk;
+}
+
+bool FeatureCalcSet::IsReady() const {
+    return mNumSamples == SpikeRecord::NumSamples && (mNumChannels == 1 || mNumChannels == 2 || mNumChannels == 4);
+}
+
+int FeatureCalcSet::ProcessSpike(std::uint8_t* record, const std::uint8_t* samples) {
+    if (mNumChannels == 0 || mNumSamples != SpikeRecord::NumSamples) {
+        mLastError = FormatC("ProcessSpile: Invalid number of channels (%d) or waveform samples (%d)", mNumChannels,
+                             mNumSamples);
+        return StatusFeatureError;
+    }
+    if (!IsReady()) {
+        mLastError = FormatC("ProcessSpike: Unsupported number of channels (%d).", mNumChannels);
+        return StatusFailed;
+    }
+    // The calculators work on a copy, so that the record's own fields change only
+    // where a calculation succeeded and the samples may lie anywhere.
+    std::uint8_t work[SpikeRecord::TetrodeRecordSize];
+    std::memcpy(work, record, SpikeRecord::SampleOffset);
+    std::memcpy(work + SpikeRecord::SampleOffset, samples, 2 * SpikeRecord::NumSamples * mNumChannels);
+    for (int i = 0; i < NumSlots; ++i) {
+        const FeatureCalc* calc = mFeatures[i].get();
+        if (calc == nullptr) {
+            SpikeRecord::SetFeature(work, i, 0);
+        } else if (mNumChannels == 4) {
+            calc->CalculateTT(work);
+        } else if (mNumChannels == 2) {
+            calc->CalculateST(work);
+        } else {
+            calc->CalculateSE(work);
+        }
+    }
+    std::memcpy(record + SpikeRecord::FeatureOffset, work + SpikeRecord::FeatureOffset, 4 * NumSlots);
+    return StatusOk;
+}
+
+int FeatureCalcSet::ConvertFeatureString(std::string& text) {
+    mArgs.ProcessString(text.c_str());
+    const int count = mArgs.mArgc;
+    if (count < 3) return StatusFeatureError;
+    char** argv = mArgs.mArgv.data();
+    std::string lowerName = argv[0];
+    std::transform(lowerName.begin(), lowerName.end(), lowerName.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const bool isTemplate = lowerName.find("gca_") != std::string::npos;
+
+    const int feature = ParseLeadingInt(argv[1]) - 1;
+    const int channel = ParseLeadingInt(argv[2]) - 1;
+    if (feature < 0 || channel < 0) return StatusFeatureError;
+
+    std::string result;
+    if (count == 3) {
+        result = FormatC("%s %d %d", argv[0], feature, channel);
+    } else if (count == 4 && strcasecmp(argv[0], "NthSample") == 0) {
+        const int sample = ParseLeadingInt(argv[3]) - 1;
+        if (sample < 0) return StatusFeatureError;
+        result = FormatC("%s %d %d %d", argv[0], feature, channel, sample);
+    } else {
+        std::string rest;
+        for (int t = 3; t < count; ++t) {
+            rest += argv[t];
+            rest += ' ';
+        }
+        result = isTemplate ? FormatC("DotProduct %d %d %s", feature, channel, rest.c_str())
+                            : FormatC("%s %d %d %s", argv[0], feature, channel, rest.c_str());
+    }
+    text = result;
+    return StatusOk;
+}
+
+int FeatureCalcSet::SetPcaData(int channel, GslMatrixPtr eigenvectors, std::vector<double> means) {
+    if (channel < 0 || channel >= PcaMaxChannels) {
+        mLastError = FormatC("SetPcaData: Channel %d is not valid", channel);
+        return StatusFeatureError;
+    }
+    mPcaEigenvectors[channel] = std::move(eigenvectors);
+    mPcaMeans[channel] = std::move(means);
+    return StatusOk;
+}
+
+int FeatureCalcSet::ClearFeatures() {
+    for (auto& slot : mFeatures) slot.reset();
+    mNumChannels = 0;
+    mNumSamples = 0;
+    return StatusOk;
+}
+
+const FeatureCalc* FeatureCalcSet::GetCalculator(int index) const {
+    return (index >= 0 && index < NumSlots) ? mFeatures[index].get() : nullptr;
+}
+
+int FeatureCalcSet::SetDefaults(int channels, const char* const (&strings)[8]) {
+    ClearFeatures();
+    mNumChannels = channels;
+    mNumSamples = SpikeRecord::NumSamples;
+    for (int i = 0; i < NumSlots; ++i) {
+        mArgs.ProcessString(strings[i]);
+        mFeatures[i] = CreateCalculator(FindKind(mArgs.mArgv[0]), i);
+        mFeatures[i]->SetFeatureString(strings[i]);
+    }
+    return StatusOk;
+}
+
+int FeatureCalcSet::SetDefaultFeaturesSE() {
+    static const char* const strings[8] = {"Peak 0 0",        "Valley 1 0",       "Energy 2 0",       "Height 3 0",
+                                           "NthSample 4 0 4", "NthSample 5 0 16", "NthSample 6 0 24", "NthSample 7 0 28"};
+    return SetDefaults(1, strings);
+}
+
+int FeatureCalcSet::SetDefaultFeaturesST() {
+    static const char* const strings[8] = {"Peak 0 0",   "Peak 1 1",   "Valley 2 0", "Valley 3 1",
+                                           "Energy 4 0", "Energy 5 1", "Height 6 0", "Height 7 1"};
+    return SetDefaults(2, strings);
+}
+
+int FeatureCalcSet::SetDefaultFeaturesTT() {
+    static const char* const strings[8] = {"Peak 0 0 0 31",   "Peak 1 1 0 31",   "Peak 2 2 0 31",   "Peak 3 3 0 31",
+                                           "Valley 4 0 0 31", "Valley 5 1 0 31", "Valley 6 2 0 31", "Valley 7 3 0 31"};
+    return SetDefaults(4, strings);
+}
