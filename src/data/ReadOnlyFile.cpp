@@ -1,0 +1,55 @@
+#include "data/ReadOnlyFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include "context/NumberText.h"
+
+ReadOnlyFile::~ReadOnlyFile() { Close(); }
+
+int ReadOnlyFile::Open(const std::string& path) {
+    Close();
+    errno = 0;
+    mFile = std::fopen(path.c_str(), "rb");
+    if (mFile == nullptr) return errno != 0 ? errno : EIO;
+    struct stat status {};
+    if (fstat(fileno(mFile), &status) != 0 || !S_ISREG(status.st_mode)) {
+        Close();
+        return -1;
+    }
+    posix_fadvise(fileno(mFile), 0, 0, POSIX_FADV_SEQUENTIAL);
+    return 0;
+}
+
+void ReadOnlyFile::Close() {
+    if (mFile != nullptr) std::fclose(mFile);
+    mFile = nullptr;
+}
+
+bool ReadOnlyFile::Length(std::uint64_t& length) const {
+    struct stat status {};
+    if (mFile == nullptr || fstat(fileno(mFile), &status) != 0) return false;
+    length = static_cast<std::uint64_t>(status.st_size);
+    return true;
+}
+
+int ReadOnlyFile::SeekTo(std::int64_t offset) {
+    if (mFile == nullptr) return EBADF;
+    return fseeko(mFile, static_cast<off_t>(offset), SEEK_SET) == 0 ? 0 : errno;
+}
+
+int ReadOnlyFile::SeekBy(std::int64_t delta) {
+    if (mFile == nullptr) return EBADF;
+    return fseeko(mFile, static_cast<off_t>(delta), SEEK_CUR) == 0 ? 0 : errno;
+}
+
+std::size_t ReadOnlyFile::Read(void* buffer, std::size_t size) {
+    if (mFile == nullptr) return 0;
+    return std::fread(buffer, 1, size, mFile);
+}
+
+std::string SystemErrorText(int error) {
+    return FormatC("errno: %i (%s)", error, std::strerror(error));
+}

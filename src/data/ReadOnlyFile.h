@@ -1,0 +1,36 @@
+#pragma once
+// ReadOnlyFile: one data file opened for reading, shared with other readers, announced
+// to the system as read sequentially; closed by Close() or with the object. 64-bit
+// offsets throughout. Owned by the header reader's classes; one thread at a time.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+class ReadOnlyFile {
+public:
+    ReadOnlyFile() = default;
+    ~ReadOnlyFile();
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+    // 0 when open; the system's error number when it refused; -1 when the path opened
+    // but is not a regular file (a directory, for one), which is closed again.
+    int Open(const std::string& path);
+    void Close();
+    bool IsOpen() const { return mFile != nullptr; }
+
+    // false when the length cannot be taken.
+    bool Length(std::uint64_t& length) const;
+    // 0, or the system's error number.
+    int SeekTo(std::int64_t offset);
+    int SeekBy(std::int64_t delta);
+    // The number of bytes read; fewer than asked at the end of the file or on an error.
+    std::size_t Read(void* buffer, std::size_t size);
+
+private:
+    std::FILE* mFile = nullptr;
+};
+
+// "errno: <number> (<text>)" for the last-error texts.
+std::string SystemErrorText(int error);
