@@ -123,7 +123,8 @@ int FileReader::InitializeRecordStorage() {
     for (int a = 0; a < mNumSectors; ++a) {
         RecordSector& sector = mSectorList[static_cast<std::size_t>(a)];
         sector.firstIndex = RecordsPerSector * a;
-        sector.lastIndex = std::min(RecordsPerSector * a + RecordsPerSector - 1, mRecordCount - 1);
+        const std::int64_t fullLast = static_cast<std::int64_t>(RecordsPerSector) * a + RecordsPerSector - 1;
+        sector.lastIndex = static_cast<int>(std::min<std::int64_t>(fullLast, mRecordCount - 1));
 
         const std::int64_t toFirst = a == 0 ? mTimestampOffset : recordSize - 8;
         if (int error = mFile.SeekBy(toFirst); error != 0) return seekFailed(error);

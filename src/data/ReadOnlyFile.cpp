@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "context/NumberText.h"
 
@@ -11,15 +12,23 @@ ReadOnlyFile::~ReadOnlyFile() { Close(); }
 
 int ReadOnlyFile::Open(const std::string& path) {
     Close();
-    errno = 0;
-    mFile = std::fopen(path.c_str(), "rb");
-    if (mFile == nullptr) return errno != 0 ? errno : EIO;
+    // Without O_NONBLOCK a named pipe given as a data file would hang the open until a
+    // writer appears; it is refused below like any other file that is not regular.
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) return errno != 0 ? errno : EIO;
     struct stat status {};
-    if (fstat(fileno(mFile), &status) != 0 || !S_ISREG(status.st_mode)) {
-        Close();
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(descriptor);
         return -1;
     }
-    posix_fadvise(fileno(mFile), 0, 0, POSIX_FADV_SEQUENTIAL);
+    fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    posix_fadvise(descriptor, 0, 0, POSIX_FADV_SEQUENTIAL);
+    mFile = fdopen(descriptor, "rb");
+    if (mFile == nullptr) {
+        const int error = errno != 0 ? errno : EIO;
+        ::close(descriptor);
+        return error;
+    }
     return 0;
 }
 

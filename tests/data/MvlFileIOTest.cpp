@@ -5,6 +5,7 @@
 #include <limits>
 #include <filesystem>
 #include <random>
+#include <sys/stat.h>
 
 #include "SpikeFileWriter.h"
 #include "context/SpikeRecord.h"
@@ -139,6 +140,12 @@ TEST(MvlFileIO, ProbeAcceptsOrRefusesFiles) {
         EXPECT_EQ(io.OpenMvlFile(dir.File(c.name), id), c.result);
         if (c.result == StatusOk) {
             EXPECT_EQ(id, 0);
+            // Whatever the block holds, a lookup ends with a value or the Part's code.
+            for (const char* key : {"-ADMaxValue", "-RecordSize", "-", "######## Morvelant"}) {
+                double value = 0.0;
+                const int result = io.GetHeaderMetaData(id, key, 0, value);
+                EXPECT_TRUE(result == StatusOk || result == StatusNoHeader || result == StatusBadParameter) << key;
+            }
             FileReader reader;
             ASSERT_EQ(reader.InitFileReader(dir.File(c.name)), StatusOk);
             EXPECT_EQ(reader.RecordCount(), c.records);
@@ -159,10 +166,15 @@ TEST(MvlFileIO, OpenFailuresNameThePath) {
     EXPECT_EQ(io.OpenMvlFile(dir.File("missing.mtt"), id), StatusOpenFailed);
     EXPECT_NE(io.GetLastError().find("Exception opening file.  errno: 2"), std::string::npos) << io.GetLastError();
     EXPECT_NE(io.GetLastError().find("missing.mtt"), std::string::npos);
-    EXPECT_EQ(io.OpenMvlFile(dir.File("folder.mtt"), id), StatusOpenFailed);
-    EXPECT_NE(io.GetLastError().find("MvlFileAttributes::OpenMvlFile() - Error opening file.  FilePath:"),
-              std::string::npos)
-        << io.GetLastError();
+    // A folder and a named pipe without a writer are no data files (the pipe must not block).
+    ASSERT_EQ(mkfifo(dir.File("pipe.mtt").c_str(), 0600), 0);
+    for (const char* name : {"folder.mtt", "pipe.mtt"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(io.OpenMvlFile(dir.File(name), id), StatusOpenFailed);
+        EXPECT_NE(io.GetLastError().find("MvlFileAttributes::OpenMvlFile() - Error opening file.  FilePath:"),
+                  std::string::npos)
+            << io.GetLastError();
+    }
 }
 
 TEST(MvlFileIO, ExtensionTableIsTakenFromTheWholePath) {
