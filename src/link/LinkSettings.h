@@ -1,0 +1,16 @@
+#pragma once
+// LinkSettings: the tunables of the acquisition link, fixed when the client is built.
+// The defaults are the acquisition program's ports and limits for real use; tests
+// pass their own ports and short time-outs. Plain value, any thread.
+
+#include <cstdint>
+
+struct LinkSettings {
+    int portServicePort = 26200;    // the acquisition program's port service
+    int messagePort = 26100;        // its fixed message port, used when the service is absent
+    int receiveTimeoutMs = 10000;   // silence on the control connection before giving up
+    int connectTimeoutMs = 10000;   // a connect attempt that has not completed by then fails
+    // Largest frame payload accepted from the peer: large enough for the biggest ring
+    // buffer a user pulls, small enough that a corrupt size cannot exhaust memory.
+    std::int32_t maxFrameSize = 256 * 1024 * 1024;
+};

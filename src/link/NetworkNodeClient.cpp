@@ -1,0 +1,435 @@
+#include "link/NetworkNodeClient.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <locale>
+#include <sstream>
+
+#include "context/NumberText.h"
+#include "context/Ostrevant3DBase.h"
+#include "link/SocketErrorText.h"
+#include "platform/UserPrompts.h"
+
+namespace {
+
+// The AcqEntType of each receiver, in the order of NetworkNodeClient::Receivers().
+constexpr const char* kReceiverTypes[6] = {AcqEntType::SingleElectrode, AcqEntType::Stereotrode,
+                                           AcqEntType::Tetrode,         AcqEntType::Csc,
+                                           AcqEntType::VideoTracker,    AcqEntType::Event};
+
+void PutLittle32(unsigned char* out, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) out[i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+std::uint32_t GetLittle32(const unsigned char* in) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) value |= static_cast<std::uint32_t>(in[i]) << (8 * i);
+    return value;
+}
+
+std::string DottedAddress(std::uint32_t networkOrder) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&networkOrder);
+    return FormatC("%i.%i.%i.%i", bytes[0], bytes[1], bytes[2], bytes[3]);
+}
+
+bool IsPort(int port) { return port >= 1 && port <= 65535; }
+
+}  // namespace
+
+void MessageHeader::Encode(unsigned char* out) const {
+    PutLittle32(out, static_cast<std::uint32_t>(version));
+    PutLittle32(out + 4, validationCode);
+    PutLittle32(out + 8, static_cast<std::uint32_t>(messageSize));
+}
+
+MessageHeader MessageHeader::Decode(const unsigned char* in) {
+    MessageHeader header;
+    header.version = static_cast<std::int32_t>(GetLittle32(in));
+    header.validationCode = GetLittle32(in + 4);
+    header.messageSize = static_cast<std::int32_t>(GetLittle32(in + 8));
+    return header;
+}
+
+void ReadErrorAndPort(const std::string& reply, int& errorNumber, int& portNumber) {
+    errorNumber = 0;
+    portNumber = 0;
+    std::istringstream stream(reply);
+    stream.imbue(std::locale::classic());
+    stream >> errorNumber;
+    if (stream) stream >> portNumber;
+}
+
+NetworkNodeClient::NetworkNodeClient(const LinkSettings& settings)
+    : mReceivers{&mSEClient, &mSTClient, &mTTClient, &mCSCClient, &mVTClient, &mEVClient}, mSettings(settings) {
+    for (NodeConnectionClient* receiver : mReceivers) receiver->SetLogFile(&mLogFile);
+}
+
+NetworkNodeClient::~NetworkNodeClient() {
+    ShutdownClient();
+    // Receivers of a set-up that failed part-way still run; they write to the log.
+    for (NodeConnectionClient* receiver : mReceivers) receiver->CloseServerStream();
+    mLogFile.CloseLogFile();
+}
+
+bool NetworkNodeClient::OpenLogFile(const std::string& fileName) { return mLogFile.OpenLogFile(fileName) == 0; }
+
+bool NetworkNodeClient::InitializeClient(const std::string& serverName, int portNumber) {
+    Log(ClientLogFile::Notice,
+        FormatC("NetworkNodeClient::InitializeClient() - Attempting to initialize Message Client connection.  "
+                "serverName: %s, portNumber: %i", serverName.c_str(), portNumber));
+    if (mConnected) {
+        Log(ClientLogFile::Warning,
+            "NetworkNodeClient::InitializeClient() - Attempting to initialize Message Client that has already been "
+            "initialized, unable to re-initialize");
+        return false;
+    }
+    Log(ClientLogFile::Notice, "NetworkNodeClient::InitializeClient() - Attempting to create Client Socket");
+    if (!CreateSocket()) {
+        Log(ClientLogFile::Error, "NetworkNodeClient::InitializeClient() - Failure: Unable to initialize client");
+        return false;
+    }
+    Log(ClientLogFile::Notice, "NetworkNodeClient::InitializeClient() - Client Socket created successfully");
+
+    Log(ClientLogFile::Notice,
+        "NetworkNodeClient::InitializeClient() - Attempting to request information about our connection.");
+    std::uint32_t address = 0;
+    if (!GetServerInfo(serverName, address)) {
+        CloseSocket();
+        Log(ClientLogFile::Error, "NetworkNodeClient::InitializeClient() - Failure: Unable to initialize message client");
+        return false;
+    }
+    Log(ClientLogFile::Notice, "NetworkNodeClient::InitializeClient() - Request for information was successful.");
+
+    Log(ClientLogFile::Notice,
+        "NetworkNodeClient::InitializeClient() - Attempting to establish a connection to our server.");
+    if (!ConnectToServer(address, portNumber)) {
+        CloseSocket();
+        Log(ClientLogFile::Error, "NetworkNodeClient::InitializeClient() - Failure: Unable to initialize message client");
+        return false;
+    }
+    Log(ClientLogFile::Notice, "NetworkNodeClient::InitializeClient() - Connection successfully established");
+
+    mServerAddress = DottedAddress(address);
+    mPortNumber = portNumber;
+    mServerName = serverName;
+    mConnected = true;
+
+    if (SendTextMessage("-GetApplicationName")) {
+        std::string reply;
+        RecieveTextMessage(reply);
+        const auto blank = reply.find(' ');
+        mServerApplicationName = blank == std::string::npos ? reply : reply.substr(blank + 1);
+    }
+    Log(ClientLogFile::Notice, "NetworkNodeClient::InitializeClient() - Message Client successfully initialized");
+    return true;
+}
+
+bool NetworkNodeClient::CreateSocket() {
+    mSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (mSocket < 0) {
+        Log(ClientLogFile::Error,
+            SocketErrorText("NetworkNodeClient::CreateSocket() - ", "Error Creating Socket", errno));
+        return false;
+    }
+    return true;
+}
+
+bool NetworkNodeClient::GetServerInfo(const std::string& serverName, std::uint32_t& address) {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    const int code = ::getaddrinfo(serverName.c_str(), nullptr, &hints, &found);
+    if (code != 0 || found == nullptr) {
+        Log(ClientLogFile::Error, AddressErrorText("NetworkNodeClient::GetServerInfo() - ",
+                                                   "Error Getting Server Name", code, errno));
+        if (found) ::freeaddrinfo(found);
+        return false;
+    }
+    address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr.s_addr;
+    ::freeaddrinfo(found);
+    return true;
+}
+
+bool NetworkNodeClient::ConnectToServer(std::uint32_t address, int portNumber) {
+    const char* where = "NetworkNodeClient::ConnectToServer() - ";
+    const char* action = "Error Connecting To Server";
+    if (!IsPort(portNumber)) {
+        Log(ClientLogFile::Error, SocketErrorText(where, action, EINVAL));
+        return false;
+    }
+    sockaddr_in server{};
+    server.sin_family = AF_INET;
+    server.sin_addr.s_addr = address;
+    server.sin_port = htons(static_cast<std::uint16_t>(portNumber));
+
+    // Connect without blocking so that an unreachable host costs the time-out, not minutes.
+    const int flags = ::fcntl(mSocket, F_GETFL, 0);
+    ::fcntl(mSocket, F_SETFL, flags | O_NONBLOCK);
+    int code = 0;
+    if (::connect(mSocket, reinterpret_cast<sockaddr*>(&server), sizeof server) != 0) {
+        code = errno;
+        if (code == EINPROGRESS) {
+            pollfd descriptor{mSocket, POLLOUT, 0};
+            int ready;
+            do {
+                ready = ::poll(&descriptor, 1, mSettings.connectTimeoutMs);
+            } while (ready < 0 && errno == EINTR);
+            if (ready == 0) {
+                code = ETIMEDOUT;
+            } else if (ready < 0) {
+                code = errno;
+            } else {
+                socklen_t length = sizeof code;
+                ::getsockopt(mSocket, SOL_SOCKET, SO_ERROR, &code, &length);
+            }
+        }
+    }
+    if (code != 0) {
+        Log(ClientLogFile::Error, SocketErrorText(where, action, code));
+        return false;
+    }
+    ::fcntl(mSocket, F_SETFL, flags);
+    // A peer that stops reading must not block a send for ever either.
+    timeval timeout{mSettings.receiveTimeoutMs / 1000, (mSettings.receiveTimeoutMs % 1000) * 1000};
+    ::setsockopt(mSocket, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    return true;
+}
+
+std::string NetworkNodeClient::GetLocalIPAddress() {
+    // The address this connection leaves from is the one the acquisition program can
+    // reach; the host name may resolve to a loopback alias (127.0.1.1 on Debian).
+    sockaddr_in local{};
+    socklen_t length = sizeof local;
+    if (::getsockname(mSocket, reinterpret_cast<sockaddr*>(&local), &length) != 0) return "0.0.0.0";
+    return DottedAddress(local.sin_addr.s_addr);
+}
+
+int NetworkNodeClient::InitializeConnectionNodes() {
+    int errorNumber = 0;
+    int portNumber = 0;
+    for (std::size_t i = 0; i < mReceivers.size(); ++i) {
+        std::string reply = "-1";
+        if (SendTextMessage("-GetNextAvailablePortNumber")) RecieveTextMessage(reply);
+        ReadErrorAndPort(reply, errorNumber, portNumber);
+        if (errorNumber != 0 || !IsPort(portNumber)) {
+            Log(ClientLogFile::Error,
+                "NetworkNodeClient::InitializeConnectionNodes() - call to get next port number failed, unable to "
+                "initialize server streams.");
+            return -1;
+        }
+        if (!mReceivers[i]->CreateSocket(portNumber)) {
+            Log(ClientLogFile::Error,
+                FormatC("NetworkNodeClient::InitializeConnectionNodes() - Error, the %s stream could not listen on "
+                        "its port, unable to initialize server streams.  portNumber: %i",
+                        mReceivers[i]->StreamType().c_str(), portNumber));
+            return -1;
+        }
+        const std::string request =
+            FormatC("-CreateStream %s %i %s", GetLocalIPAddress().c_str(), portNumber, kReceiverTypes[i]);
+        if (SendTextMessage(request)) {
+            std::string ignored;
+            RecieveTextMessage(ignored);
+        }
+        if (!mConnected) return -1;
+    }
+    mStreamsInitialized = true;
+    return 0;
+}
+
+bool NetworkNodeClient::ShutdownClient() {
+    Log(ClientLogFile::Notice, "NetworkNodeClient::ShutdownClient() - Attempting to Shutdown Message Client");
+    if (!mConnected) {
+        Log(ClientLogFile::Warning,
+            "NetworkNodeClient::ShutdownClient() - Unable to Close Message Client, Client has not yet been "
+            "initialized");
+        return false;
+    }
+    // Also the receivers of a set-up that failed part-way: none may outlive the connection.
+    for (NodeConnectionClient* receiver : mReceivers) receiver->CloseServerStream();
+    mStreamsInitialized = false;
+
+    Log(ClientLogFile::Notice, "NetworkNodeClient::ShutdownClient() - Attempting to Close Message Client Socket");
+    // The descriptor is released even when close() reports an error, so the client is
+    // closed either way; a failure is still logged and reported.
+    const bool closed = ::close(mSocket) == 0;
+    const int code = errno;
+    mSocket = -1;
+    mConnected = false;
+    mServerAddress = mServerName = mServerApplicationName = "Not Connected";
+    mPortNumber = -1;
+    if (!closed) {
+        ProcessCloseError(code);
+        Log(ClientLogFile::Error, "NetworkNodeClient::ShutdownClient() - Unable to Close Message Client Socket");
+        return false;
+    }
+    Log(ClientLogFile::Notice,
+        "NetworkNodeClient::ShutdownClient() - Attempt to Close Message Client Socket was successful");
+    return true;
+}
+
+void NetworkNodeClient::CloseSocket() {
+    if (mSocket >= 0) ::close(mSocket);
+    mSocket = -1;
+}
+
+bool NetworkNodeClient::SendTextMessage(const std::string& command) {
+    if (!mConnected) return false;
+    return SendMessage(command.c_str(), static_cast<int>(command.size() + 1));
+}
+
+bool NetworkNodeClient::SendMessage(const char* data, int length) {
+    if (!mConnected) return false;
+    std::vector<unsigned char> frame(static_cast<std::size_t>(length) + MessageHeader::Size, 0);
+    MessageHeader header;
+    header.messageSize = length;
+    header.Encode(frame.data());
+    if (length > 0) std::memcpy(frame.data() + MessageHeader::Size, data, static_cast<std::size_t>(length));
+
+    std::size_t sent = 0;
+    while (sent < frame.size()) {
+        // MSG_NOSIGNAL: a peer that has gone must fail the send, not kill the process.
+        const ssize_t count = ::send(mSocket, frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) {
+            ProcessSendError(count < 0 ? errno : EPIPE);
+            Log(ClientLogFile::Error,
+                "NetworkNodeClient::SendMessage() - Unable to send data, call to send() failed, we must have lost our "
+                "socket.  message: " + std::string(data, strnlen(data, static_cast<std::size_t>(length))));
+            ShutdownClient();
+            return false;
+        }
+        sent += static_cast<std::size_t>(count);
+    }
+    return true;
+}
+
+bool NetworkNodeClient::GetBuffer(char* buffer, int count) {
+    int received = 0;
+    while (received < count) {
+        pollfd descriptor{mSocket, POLLIN, 0};
+        const int ready = ::poll(&descriptor, 1, mSettings.receiveTimeoutMs);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready == 0) {
+            Log(ClientLogFile::Error,
+                FormatC("NetworkNodeClient::GetBuffer() - Error, no data arrived within the time-out, the connection "
+                        "is closed.  timeoutMs: %i", mSettings.receiveTimeoutMs));
+            ShutdownClient();
+            return false;
+        }
+        const ssize_t got = ready < 0 ? -1 : ::recv(mSocket, buffer + received, static_cast<std::size_t>(count - received), 0);
+        if (got == 0) {
+            Log(ClientLogFile::Notice,
+                "NetworkNodeClient::GetBuffer() - Attempting to recieve data has failed, socket has been closed "
+                "gracefully");
+            ShutdownClient();
+            return false;
+        }
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            ProcessRecieveError(errno);
+            ShutdownClient();
+            return false;
+        }
+        received += static_cast<int>(got);
+    }
+    return true;
+}
+
+bool NetworkNodeClient::RejectHeader(const std::string& text) {
+    Log(ClientLogFile::Error, "NetworkNodeClient::RecieveMessage() - " + text);
+    if (Ostrevant3DBase::mUserPrompts)
+        Ostrevant3DBase::mUserPrompts->ShowMessage(text, platform::PromptButtons::Ok, platform::PromptIcon::Error);
+    // The rest of the frame is unknown: the stream is out of step for good.
+    ShutdownClient();
+    return false;
+}
+
+bool NetworkNodeClient::RecieveMessage(std::vector<char>& message, int& size) {
+    if (!mConnected) return false;
+    unsigned char head[MessageHeader::Size];
+    if (!GetBuffer(reinterpret_cast<char*>(head), 8)) return false;
+    MessageHeader header = MessageHeader::Decode(head);
+    if (header.version < MessageHeader::Version)
+        return RejectHeader("Error, invalid version number, data has been corrupted or improperly formatted");
+    if (header.version > MessageHeader::Version)
+        return RejectHeader("Error, this Version of Morvelant Talvex is not Supported, please update to the latest "
+                            "version of the software.  Version #" + std::to_string(header.version));
+    if (header.validationCode != MessageHeader::ValidationCode)
+        return RejectHeader("Error, invalid validation code, data has been corrupted or improperly formatted");
+
+    if (!GetBuffer(reinterpret_cast<char*>(head) + 8, 4)) return false;
+    header = MessageHeader::Decode(head);
+    if (header.messageSize <= 0) {
+        Log(ClientLogFile::Error,
+            FormatC("NetworkNodeClient::RecieveMessage() - Invalid message size for recieving message, messageSize: %i",
+                    header.messageSize));
+        ShutdownClient();
+        return false;
+    }
+    if (header.messageSize > mSettings.maxFrameSize) {
+        Log(ClientLogFile::Error,
+            FormatC("NetworkNodeClient::RecieveMessage() - Error, message size exceeds the limit, the connection is "
+                    "closed.  messageSize: %i, limit: %i", header.messageSize, mSettings.maxFrameSize));
+        ShutdownClient();
+        return false;
+    }
+    message.assign(static_cast<std::size_t>(header.messageSize), 0);
+    if (!GetBuffer(message.data(), header.messageSize)) {
+        message.clear();
+        return false;
+    }
+    size = header.messageSize;
+    return true;
+}
+
+bool NetworkNodeClient::RecieveTextMessage(std::string& reply) {
+    std::vector<char> message;
+    int size = 0;
+    if (!RecieveMessage(message, size)) {
+        reply = "-1";
+        return false;
+    }
+    reply.assign(message.data(), strnlen(message.data(), static_cast<std::size_t>(size)));
+    return true;
+}
+
+bool NetworkNodeClient::CloseStream(const std::string& objectName, const std::string& dataType) {
+    NodeConnectionClient* receiver = nullptr;
+    for (std::size_t i = 0; i < mReceivers.size(); ++i)
+        if (dataType == kReceiverTypes[i]) receiver = mReceivers[i];
+    if (!receiver) {
+        Log(ClientLogFile::Error,
+            "NetworkNodeClient::CloseStream() - Error, invalid parameter, unrecognized data type.  dataType: " +
+                dataType);
+        return false;
+    }
+    if (!receiver->RemoveStreamObject(objectName)) return false;
+    if (SendTextMessage("-CloseStream " + objectName + " " + dataType)) {
+        std::string ignored;
+        RecieveTextMessage(ignored);
+    }
+    return true;
+}
+
+void NetworkNodeClient::ProcessSendError(int code) {
+    Log(ClientLogFile::Error, SocketErrorText("NetworkNodeClient::ProcessSendError() - ", "Error sending data", code));
+}
+
+void NetworkNodeClient::ProcessRecieveError(int code) {
+    Log(ClientLogFile::Error,
+        SocketErrorText("NetworkNodeClient::ProcessRecieveError() - ", "Error recieving data", code));
+}
+
+void NetworkNodeClient::ProcessCloseError(int code) {
+    Log(ClientLogFile::Error, SocketErrorText("NetworkNodeClient::ProcessCloseError() - ", "Error closing socket", code));
+}

@@ -1,0 +1,103 @@
+#pragma once
+// NetworkNodeClient: the TCP client side of the control connection to the acquisition
+// program. Frames every request and reply with the 12-byte MessageHeader, asks the
+// port service for ports, sets up the six data streams whose receivers it owns, and
+// logs all it does into its ClientLogFile. Owned by TalvexClient, which holds the
+// process-wide client lock around every call: one thread at a time. Any framing,
+// send or receive failure, and a reply that does not come within the time-out, shut
+// the connection down, so the next request fails at once and the next
+// InitializeClient connects anew.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "link/ClientLogFile.h"
+#include "link/LinkSettings.h"
+#include "link/NodeConnectionClients.h"
+
+// The frame of every message on the control connection, little-endian on the wire.
+struct MessageHeader {
+    static constexpr std::int32_t Version = 1;
+    static constexpr std::uint32_t ValidationCode = 0xA5A5A5A5u;
+    static constexpr int Size = 12;
+
+    std::int32_t version = Version;
+    std::uint32_t validationCode = ValidationCode;
+    std::int32_t messageSize = 0;
+
+    void Encode(unsigned char* out) const;
+    static MessageHeader Decode(const unsigned char* in);
+};
+
+// The error number and the port number at the start of a port-service reply, both 0
+// when the reply does not begin with them.
+void ReadErrorAndPort(const std::string& reply, int& errorNumber, int& portNumber);
+
+class NetworkNodeClient {
+public:
+    explicit NetworkNodeClient(const LinkSettings& settings = {});
+    virtual ~NetworkNodeClient();
+    NetworkNodeClient(const NetworkNodeClient&) = delete;
+    NetworkNodeClient& operator=(const NetworkNodeClient&) = delete;
+
+    // Opens the control connection and asks for the server's application name.
+    bool InitializeClient(const std::string& serverName, int portNumber);
+    // Sets up the six data streams; 0, or -1 when a port cannot be had or a receiver
+    // cannot listen on it.
+    int InitializeConnectionNodes();
+    // Stops the receivers and closes the control connection; false when nothing was open.
+    bool ShutdownClient();
+    // The text and its NUL as one frame.
+    bool SendTextMessage(const std::string& command);
+    bool SendMessage(const char* data, int length);
+    // One frame's payload up to its first NUL; "-1" and false on failure.
+    bool RecieveTextMessage(std::string& reply);
+    // One frame's payload into `message` (resized to it); size is its length.
+    bool RecieveMessage(std::vector<char>& message, int& size);
+    // Exactly `count` bytes, waiting at most the time-out for each piece.
+    bool GetBuffer(char* buffer, int count);
+    // Drops one registration of an entity on its stream; sends "-CloseStream" when the last went.
+    bool CloseStream(const std::string& objectName, const std::string& dataType);
+    bool OpenLogFile(const std::string& fileName);
+
+    bool IsOpen() const { return mConnected; }
+    int PortNumber() const { return mPortNumber; }
+    const std::string& ServerName() const { return mServerName; }
+    const std::string& ServerAddress() const { return mServerAddress; }
+    const std::string& ServerApplicationName() const { return mServerApplicationName; }
+    const LinkSettings& Settings() const { return mSettings; }
+    // The receivers in the order SE, ST, TT, CSC, VT, EV.
+    const std::array<NodeConnectionClient*, 6>& Receivers() const { return mReceivers; }
+
+private:
+    bool CreateSocket();
+    bool GetServerInfo(const std::string& serverName, std::uint32_t& address);
+    bool ConnectToServer(std::uint32_t address, int portNumber);
+    std::string GetLocalIPAddress();
+    void ProcessSendError(int code);
+    void ProcessRecieveError(int code);
+    void ProcessCloseError(int code);
+    // Shows a bad frame header to the user, logs it and closes the connection.
+    bool RejectHeader(const std::string& text);
+    void CloseSocket();
+    void Log(int level, const std::string& message) { mLogFile.WriteLog(level, message); }
+
+    ClientLogFile mLogFile;
+    NodeConnectionClientSE mSEClient;
+    NodeConnectionClientST mSTClient;
+    NodeConnectionClientTT mTTClient;
+    NodeConnectionClientCSC mCSCClient;
+    NodeConnectionClientVT mVTClient;
+    NodeConnectionClientEV mEVClient;
+    std::array<NodeConnectionClient*, 6> mReceivers;
+    const LinkSettings mSettings;
+    bool mConnected = false;
+    int mSocket = -1;
+    int mPortNumber = 2000;
+    std::string mServerName = "Not Connected";
+    std::string mServerAddress = "Not Connected";
+    std::string mServerApplicationName = "Not Connected";
+    bool mStreamsInitialized = false;
+};

@@ -1,0 +1,86 @@
+#pragma once
+// The link's tests: a stand-in acquisition server on loopback with ports chosen by the
+// system, a client with short time-outs and its log in a temporary folder, scripted
+// message boxes, and a check that no thread outlives the test.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "StandInAcquisitionServer.h"
+#include "context/Ostrevant3DBase.h"
+#include "link/NetworkNodeClient.h"
+#include "link/TalvexClient.h"
+#include "platform/ScriptedUserPrompts.h"
+#include "support/TempDir.h"
+
+inline int ThreadCount() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+    return count;
+}
+
+class LinkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mThreadsBefore = ThreadCount();
+        Ostrevant3DBase::mUserPrompts = &mPrompts;
+    }
+
+    void TearDown() override {
+        mClient.reset();
+        mServer.reset();
+        Ostrevant3DBase::mUserPrompts = nullptr;
+        EXPECT_EQ(ThreadCount(), mThreadsBefore) << "a thread outlived the test";
+    }
+
+    StandInAcquisitionServer& StartServer(StandInAcquisitionServer::Options options = {}) {
+        mServer = std::make_unique<StandInAcquisitionServer>(options);
+        EXPECT_TRUE(mServer->Start());
+        return *mServer;
+    }
+
+    TalvexClient& MakeClient(int portServicePort = -1) {
+        LinkSettings settings;
+        settings.portServicePort = portServicePort >= 0 ? portServicePort : mServer->ServicePort();
+        settings.messagePort = mServer->MessagePort();
+        settings.receiveTimeoutMs = 300;
+        settings.connectTimeoutMs = 2000;
+        mClient = std::make_unique<TalvexClient>(settings);
+        EXPECT_TRUE(mClient->OpenLogFile(LogPath()));
+        return *mClient;
+    }
+
+    std::string LogPath() const { return mDir.File("NetLog.txt"); }
+
+    std::string LogText() const {
+        std::ifstream in(LogPath());
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    // Waits (boundedly) until the log holds `needle` `times` times.
+    bool WaitForLog(const std::string& needle, int times = 1) const {
+        for (int attempt = 0; attempt < 500; ++attempt) {
+            const std::string text = LogText();
+            int found = 0;
+            for (auto at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++found;
+            if (found >= times) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+    TempDir mDir;
+    platform::ScriptedUserPrompts mPrompts;
+    std::unique_ptr<StandInAcquisitionServer> mServer;
+    std::unique_ptr<TalvexClient> mClient;
+    int mThreadsBefore = 0;
+};

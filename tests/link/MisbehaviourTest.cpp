@@ -1,0 +1,218 @@
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <map>
+#include <mutex>
+
+#include "LinkFixture.h"
+
+namespace {
+
+using Fault = StandInAcquisitionServer::Fault;
+
+struct BadReply {
+    const char* name;
+    const char* word;        // the request that gets the bad reply
+    Fault fault;
+    const char* messageBox;  // shown to the user, or null
+    const char* logEntry;
+};
+
+const BadReply kBadReplies[] = {
+    {"closed instead of answered", "-GetADRange", Fault::CloseInsteadOfAnswer, nullptr,
+     "socket has been closed gracefully"},
+    {"never answered", "-GetADRange", Fault::NeverAnswer, nullptr, "no data arrived within the time-out"},
+    {"version 0", "-GetADRange", Fault::VersionZero,
+     "Error, invalid version number, data has been corrupted or improperly formatted", "invalid version number"},
+    {"version 2", "-GetADRange", Fault::VersionTwo,
+     "Error, this Version of Morvelant Talvex is not Supported, please update to the latest version of the "
+     "software.  Version #2",
+     "Version #2"},
+    {"validation code", "-GetADRange", Fault::BadValidationCode,
+     "Error, invalid validation code, data has been corrupted or improperly formatted", "invalid validation code"},
+    {"size 0", "-GetADRange", Fault::SizeZero, nullptr,
+     "Invalid message size for recieving message, messageSize: 0"},
+    {"size beyond the cap", "-GetADRange", Fault::SizeHuge, nullptr,
+     "message size exceeds the limit, the connection is closed.  messageSize: 2147483647"},
+    {"ring buffer never answered", "-RequestRingBuffer", Fault::NeverAnswer, nullptr,
+     "no data arrived within the time-out"},
+};
+
+TEST_F(LinkTest, BadRepliesCloseTheConnectionCleanly) {
+    for (const BadReply& c : kBadReplies) {
+        SCOPED_TRACE(c.name);
+        StartServer();
+        TalvexClient& client = MakeClient();
+        ASSERT_TRUE(client.Connect("127.0.0.1", true));
+        mServer->SetFault(c.word, c.fault);
+        mPrompts.Clear();
+
+        std::string reply = "unchanged";
+        std::vector<char> buffer(16, 'x');
+        int numBytes = -1;
+        if (std::string(c.word) == "-RequestRingBuffer") {
+            EXPECT_FALSE(client.RequestRingBuffer("TT1", buffer.data(), 16, &numBytes));
+            EXPECT_EQ(numBytes, 0);
+            EXPECT_EQ(buffer, std::vector<char>(16, 0));
+        } else {
+            EXPECT_FALSE(client.SendCommand(std::string(c.word) + " TT1", &reply));
+            EXPECT_EQ(reply, "unchanged");
+        }
+        EXPECT_FALSE(client.NodeClient().IsOpen());
+        EXPECT_NE(LogText().find(c.logEntry), std::string::npos);
+        EXPECT_NE(LogText().find("Attempt to Close Message Client Socket was successful"), std::string::npos);
+        if (c.messageBox)
+            EXPECT_EQ(mPrompts.Messages(), std::vector<std::string>{c.messageBox});
+        else
+            EXPECT_TRUE(mPrompts.Messages().empty());
+
+        mServer->ClearScript();
+        ASSERT_TRUE(client.Connect("127.0.0.1", true));
+        EXPECT_TRUE(client.SendCommand("-GetADRange TT1", &reply));
+        mClient.reset();
+        mServer.reset();
+    }
+}
+
+TEST_F(LinkTest, AnUnansweredNameRequestFailsTheConnectAndTheNextOneWorks) {
+    StartServer().SetFault("-GetApplicationName", Fault::NeverAnswer);
+    TalvexClient& client = MakeClient();
+    EXPECT_FALSE(client.Connect("127.0.0.1", false));
+    EXPECT_FALSE(client.NodeClient().IsOpen());
+    mServer->ClearScript();
+    EXPECT_TRUE(client.Connect("127.0.0.1", false));
+    EXPECT_EQ(client.NodeClient().ServerApplicationName(), "Vistrel");
+}
+
+TEST_F(LinkTest, SendingToAVanishedPeerFailsWithoutASignal) {
+    StartServer().SetFault("-Bye", Fault::CloseInsteadOfAnswer);
+    TalvexClient& client = MakeClient();
+    ASSERT_TRUE(client.Connect("127.0.0.1", false));
+    NetworkNodeClient& node = client.NodeClient();
+    ASSERT_TRUE(node.SendTextMessage("-Bye"));
+    // The peer closes and resets; later sends fail with EPIPE, which must not raise SIGPIPE.
+    bool failed = false;
+    for (int attempt = 0; attempt < 500 && !failed; ++attempt) {
+        failed = !node.SendTextMessage("-Anyone");
+        poll(nullptr, 0, 5);
+    }
+    EXPECT_TRUE(failed);
+    EXPECT_FALSE(node.IsOpen());
+    EXPECT_NE(LogText().find("call to send() failed"), std::string::npos);
+}
+
+TEST_F(LinkTest, StreamSetUpStopsAtAPortServiceError) {
+    StartServer().SetReply("-GetNextAvailablePortNumber", "5 0", 3);
+    TalvexClient& client = MakeClient();
+    EXPECT_FALSE(client.Connect("127.0.0.1", true));
+    EXPECT_NE(LogText().find("call to get next port number failed, unable to initialize server streams."),
+              std::string::npos);
+    EXPECT_EQ(mServer->StreamPorts().size(), 2u);
+    EXPECT_TRUE(client.IsConnected());   // the control connection stays open
+    EXPECT_TRUE(client.Disconnect());    // and stops the two receivers it had started
+}
+
+TEST_F(LinkTest, StreamSetUpFailsWhenAReceiverCannotListen) {
+    const int holder = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(holder, 1), 0);
+    socklen_t length = sizeof address;
+    getsockname(holder, reinterpret_cast<sockaddr*>(&address), &length);
+
+    StartServer().SetReply("-GetNextAvailablePortNumber", "0 " + std::to_string(ntohs(address.sin_port)), 2);
+    TalvexClient& client = MakeClient();
+    EXPECT_FALSE(client.Connect("127.0.0.1", true));
+    EXPECT_NE(LogText().find("NodeConnectionClient::BindSocket() - Error Binding Socket, error code: EADDRINUSE - "
+                             "Address already in use.  mStreamType: Stereotrode"),
+              std::string::npos);
+    close(holder);
+}
+
+// Collects the records handed to the receivers' callbacks.
+struct Collected {
+    std::mutex lock;
+    std::condition_variable arrived;
+    std::map<std::string, std::vector<std::string>> namesByType;   // stream label -> entity names
+    std::map<std::string, int> sizeByType;
+    int count = 0;
+};
+
+TEST_F(LinkTest, SixStreamsDeliverRecordsToTheirCallbacks) {
+    StandInAcquisitionServer::Options options;
+    options.streamRecords = 3;   // entity numbers 0, 1, 2; only two names are known
+    StartServer(options);
+    TalvexClient& client = MakeClient();
+
+    Collected collected;
+    const std::vector<std::string> types = {"SEScAcqEnt", "STScAcqEnt", "TTScAcqEnt",
+                                            "CscAcqEnt",  "VTAcqEnt",   "EventAcqEnt"};
+    const auto& receivers = client.NodeClient().Receivers();
+    for (std::size_t i = 0; i < receivers.size(); ++i) {
+        NodeConnectionClient* receiver = receivers[i];
+        receiver->SetStreamObjects({"e0", "e1", "other"}, {types[i], types[i], "NoSuchAcqEnt"});
+        const std::string label = receiver->StreamType();
+        const int size = receiver->RecordSize();
+        NodeRecordCallback callback = [&collected, label, size](std::uint32_t userData, const char*, int count,
+                                                                const std::string& name) {
+            EXPECT_EQ(userData, 42u);
+            EXPECT_EQ(count, 1);
+            std::lock_guard<std::mutex> guard(collected.lock);
+            collected.namesByType[label].push_back(name);
+            collected.sizeByType[label] = size;
+            ++collected.count;
+            collected.arrived.notify_all();
+            return 0;
+        };
+        receiver->SetSECallback(callback, 42);
+        receiver->SetSTCallback(callback, 42);
+        receiver->SetTTCallback(callback, 42);
+        receiver->SetCSCCallback(callback, 42);
+        receiver->SetVTCallback(callback, 42);
+        receiver->SetEVCallback(callback, 42);
+    }
+    ASSERT_TRUE(client.Connect("127.0.0.1", true));
+    ASSERT_TRUE(WaitForLog("socket has been closed gracefully.  mStreamType:", 6));
+    EXPECT_EQ(mServer->StreamRecordsSent(), 18);
+
+    std::lock_guard<std::mutex> guard(collected.lock);
+    const std::map<std::string, std::vector<std::string>> expectedNames = {
+        {"SingleElectrode", {"e0", "e1"}}, {"Stereotrode", {"e0", "e1"}}, {"Tetrode", {"e0", "e1"}},
+        {"CSC", {"e0", "e1"}},             {"Video", {"e0", "e1"}},       {"Event", {"e0", "e0", "e0"}}};
+    EXPECT_EQ(collected.namesByType, expectedNames);
+    const std::map<std::string, int> expectedSizes = {{"SingleElectrode", 112}, {"Stereotrode", 176},
+                                                      {"Tetrode", 304},         {"CSC", 1044},
+                                                      {"Video", 1828},          {"Event", 184}};
+    EXPECT_EQ(collected.sizeByType, expectedSizes);
+    const std::string log = LogText();
+    for (const char* entry :
+         {"NodeConnectionClientSE::ExecuteCallback() - Error, we have encountered an invalid spike channel number "
+          "from our talvex buffer.  scNumber: 2",
+          "NodeConnectionClientTT::ExecuteCallback() - Error, we have encountered an invalid spike channel number "
+          "from our talvex buffer.  scNumber: 2",
+          "NodeConnectionClientCSC::ExecuteCallback() - Error, we have encountered an invalid channel number from "
+          "our talvex buffer.  chanNumber: 2",
+          "NodeConnectionClientVT::ExecuteCallback() - Error, we have encountered an invalid video tracker ID from "
+          "our talvex buffer.  id: 2",
+          "Attempt to recieve data has failed, socket has been closed gracefully.  mStreamType: Tetrode"})
+        EXPECT_NE(log.find(entry), std::string::npos) << entry;
+}
+
+TEST_F(LinkTest, HeldStreamsAreStoppedByDisconnect) {
+    StandInAcquisitionServer::Options options;
+    options.holdStreamsOpen = true;
+    StartServer(options);
+    TalvexClient& client = MakeClient();
+    ASSERT_TRUE(client.Connect("127.0.0.1", true));
+    EXPECT_EQ(mServer->StreamRecordsSent(), 12);
+    EXPECT_TRUE(client.Disconnect());   // receivers blocked in recv are woken and joined
+    EXPECT_NE(LogText().find("WaitForSingleObject for mDmaProcessor thread completed successfully."),
+              std::string::npos);
+    ASSERT_TRUE(client.Connect("127.0.0.1", true));   // and a second set-up works
+}
+
+}  // namespace
