@@ -1,0 +1,31 @@
+#pragma once
+// BoundaryText: reads the arguments of a boundary body one token at a time. A token is
+// the text before the next single blank (two blanks in a row give an empty token, read
+// as 0); numbers are read from the start of a token (leading sign, digits up to the
+// first other character, none gives 0, saturated to the int range). Works on its own
+// copy of the text; one thread per object.
+
+#include <cstddef>
+#include <string>
+
+class BoundaryText {
+public:
+    explicit BoundaryText(std::string text) : mText(std::move(text)) {}
+
+    // Takes the next token; true when a blank followed it (the rest starts after that
+    // blank), false when the token ran to the end of the text.
+    bool NextFollowedByBlank();
+    // The number of the token taken last.
+    int LastInt() const;
+    // Takes the next token and answers its number.
+    int NextInt();
+    // The number at the start of the remaining text, which is not consumed.
+    int RestInt() const;
+    bool AtEnd() const { return mPosition >= mText.size(); }
+    std::string Rest() const { return mText.substr(mPosition); }
+
+private:
+    std::string mText;
+    std::size_t mPosition = 0;
+    std::string mToken;
+};

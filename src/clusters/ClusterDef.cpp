@@ -1,0 +1,288 @@
+#include "clusters/ClusterDef.h"
+
+#include <algorithm>
+
+#include "clusters/BoundaryText.h"
+#include "clusters/ClusterBoundaryCommand.h"
+#include "context/NumberText.h"
+#include "context/SpikeRecord.h"
+#include "context/StatusCode.h"
+
+namespace {
+
+bool OnScale(std::int64_t value) { return value >= BoundaryScaleMin && value <= BoundaryScaleMax; }
+
+// Sign of (b - a) x (c - a); 128-bit because coordinates may span the whole int range.
+int CrossSign(std::int64_t ax, std::int64_t ay, std::int64_t bx, std::int64_t by, std::int64_t cx, std::int64_t cy) {
+    const __int128 cross = static_cast<__int128>(bx - ax) * (cy - ay) - static_cast<__int128>(by - ay) * (cx - ax);
+    return cross > 0 ? 1 : (cross < 0 ? -1 : 0);
+}
+
+bool ValidFeature(int feature) { return static_cast<unsigned>(feature) < static_cast<unsigned>(SpikeRecord::NumFeatures); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- ClusterDef
+
+ClusterDef::ClusterDef(std::string clusterName, int clusterNumber)
+    : mClusterName(std::move(clusterName)), mClusterNumber(clusterNumber) {}
+
+bool ClusterDef::IsInside(const std::uint8_t*) const { return false; }
+bool ClusterDef::IsInsideSE(const std::uint8_t*) const { return false; }
+bool ClusterDef::IsInsideST(const std::uint8_t*) const { return false; }
+bool ClusterDef::IsInsideTT(const std::uint8_t*) const { return false; }
+
+int ClusterDef::ComposeLine(const char* kindWord, const std::vector<int>& arguments, std::string& out) const {
+    // A boundary that never learnt its cluster's name was made outside a set: refuse it.
+    if (mClusterName == "Error") return StatusInvalid;
+    std::string line = ClusterBoundaryCommand::Keyword;
+    line += " \"";
+    line += mClusterName;
+    line += "\" ";
+    line += FormatC("%d", mClusterNumber);
+    line += " \"";
+    line += kindWord;
+    line += ' ';
+    for (const int value : arguments) {
+        line += FormatC("%d", value);
+        line += ' ';
+    }
+    line += '"';
+    out = std::move(line);
+    return StatusOk;
+}
+
+// ---------------------------------------------------------------- TemplateDef
+
+TemplateDef::TemplateDef(std::string clusterName, int clusterNumber) : ClusterDef(std::move(clusterName), clusterNumber) {
+    mUpper.fill(BoundaryScaleMax);
+    mLower.fill(BoundaryScaleMin);
+}
+
+TemplateDef::TemplateDef(std::string clusterName, int clusterNumber, int channel)
+    : TemplateDef(std::move(clusterName), clusterNumber) {
+    mChannel = channel;
+}
+
+int TemplateDef::ParseBoundary(std::string text) {
+    BoundaryText reader(text);
+    mChannel = reader.NextInt();
+    for (int i = 0; i < NumSamples; ++i) {
+        if (!reader.NextFollowedByBlank()) return StatusInvalid;
+        const int upper = reader.LastInt();
+        const bool blankAfterLower = reader.NextFollowedByBlank();
+        // The line's last lower bound may end the text without its blank.
+        if (!blankAfterLower && i != NumSamples - 1) return StatusInvalid;
+        const int lower = reader.LastInt();
+        mUpper[i] = upper;
+        mLower[i] = lower;
+        // Equal bounds (a one-spike cluster, a sample constant over the cluster) are a
+        // real envelope the writer produces; only crossed bounds are refused.
+        if (lower > upper) return StatusInvalid;
+    }
+    return StatusOk;
+}
+
+int TemplateDef::GetBoundaryString(std::string& out) const {
+    std::vector<int> arguments;
+    arguments.reserve(1 + 2 * NumSamples);
+    arguments.push_back(mChannel);
+    for (int i = 0; i < NumSamples; ++i) {
+        if (mUpper[i] > BoundaryScaleMax || mLower[i] < BoundaryScaleMin) return StatusInvalid;
+        arguments.push_back(mUpper[i]);
+        arguments.push_back(mLower[i]);
+    }
+    return ComposeLine(ClusterBoundaryCommand::TemplateWord, arguments, out);
+}
+
+bool TemplateDef::IsInside(const std::uint8_t*) const { return false; }
+bool TemplateDef::IsInsideSE(const std::uint8_t* record) const { return IsInsideChannels(record, 1); }
+bool TemplateDef::IsInsideST(const std::uint8_t* record) const { return IsInsideChannels(record, 2); }
+bool TemplateDef::IsInsideTT(const std::uint8_t* record) const { return IsInsideChannels(record, 4); }
+
+bool TemplateDef::IsInsideChannels(const std::uint8_t* record, int channels) const {
+    if (static_cast<unsigned>(mChannel) >= static_cast<unsigned>(channels)) return false;
+    for (int i = 0; i < NumSamples; ++i) {
+        const int sample = SpikeRecord::Sample(record, channels, i, mChannel);
+        if (sample < mLower[i] || sample > mUpper[i]) return false;
+    }
+    return true;
+}
+
+int TemplateDef::GetTemplate(std::vector<int>& maxima, std::vector<int>& minima) const {
+    maxima.assign(mUpper.begin(), mUpper.end());
+    minima.assign(mLower.begin(), mLower.end());
+    return StatusOk;
+}
+
+// ---------------------------------------------------------------- RangeDef
+
+RangeDef::RangeDef(std::string clusterName, int clusterNumber) : ClusterDef(std::move(clusterName), clusterNumber) {}
+
+RangeDef::RangeDef(std::string clusterName, int clusterNumber, int feature)
+    : ClusterDef(std::move(clusterName), clusterNumber) {
+    mFeature = ValidFeature(feature) ? feature : 0;
+}
+
+int RangeDef::ParseBoundary(std::string text) {
+    BoundaryText reader(text);
+    mFeature = reader.NextInt();
+    mMax = reader.NextInt();
+    mMin = reader.RestInt();
+    // Equal bounds (a one-spike cluster) are written by the writer and must read back.
+    if (mMin > mMax || !OnScale(mMin) || !OnScale(mMax)) return StatusInvalid;
+    return StatusOk;
+}
+
+int RangeDef::GetBoundaryString(std::string& out) const {
+    return ComposeLine(ClusterBoundaryCommand::RangeWord, {mFeature, mMax, mMin}, out);
+}
+
+bool RangeDef::IsInside(const std::uint8_t* record) const {
+    if (!ValidFeature(mFeature)) return false;
+    const int value = SpikeRecord::Feature(record, mFeature);
+    return mMin <= value && value <= mMax;
+}
+
+int RangeDef::GetRange(int& max, int& min) const {
+    max = mMax;
+    min = mMin;
+    return StatusOk;
+}
+
+// ---------------------------------------------------------------- ConvexHullDef
+
+ConvexHullDef::ConvexHullDef(std::string clusterName, int clusterNumber)
+    : ClusterDef(std::move(clusterName), clusterNumber) {}
+
+ConvexHullDef::ConvexHullDef(std::string clusterName, int clusterNumber, int featureX, int featureY)
+    : ClusterDef(std::move(clusterName), clusterNumber) {
+    mFeature = featureX;
+    mFeatureY = featureY;
+}
+
+int ConvexHullDef::ParseBoundary(std::string text) {
+    BoundaryText reader(text);
+    mFeature = reader.NextInt();
+    mFeatureY = reader.NextInt();
+    mNumVertices = 0;
+    while (mNumVertices < MaxHullVertices) {
+        if (reader.AtEnd()) break;
+        if (!reader.NextFollowedByBlank()) break;
+        mX[mNumVertices] = reader.LastInt();
+        if (reader.AtEnd()) break;
+        const bool blankAfterY = reader.NextFollowedByBlank();
+        mY[mNumVertices] = reader.LastInt();
+        if (blankAfterY) {
+            ++mNumVertices;
+            continue;
+        }
+        if (OnScale(mY[mNumVertices])) ++mNumVertices;
+        break;
+    }
+    VerticesChanged();
+    return StatusOk;
+}
+
+int ConvexHullDef::GetBoundaryString(std::string& out) const {
+    if (mNumVertices == 0) return StatusOk;
+    std::vector<int> arguments{mFeature, mFeatureY};
+    arguments.reserve(2 + 2 * static_cast<std::size_t>(mNumVertices));
+    for (int i = 0; i < mNumVertices; ++i) {
+        if (!OnScale(mX[i]) || !OnScale(mY[i])) return StatusInvalid;
+        arguments.push_back(mX[i]);
+        arguments.push_back(mY[i]);
+    }
+    return ComposeLine(ClusterBoundaryCommand::ConvexHullWord, arguments, out);
+}
+
+int ConvexHullDef::GetVertices(std::vector<int>& xs, std::vector<int>& ys) const {
+    if (mNumVertices == 0) return StatusInvalid;
+    xs.insert(xs.end(), mX.begin(), mX.begin() + mNumVertices);
+    ys.insert(ys.end(), mY.begin(), mY.begin() + mNumVertices);
+    return StatusOk;
+}
+
+void ConvexHullDef::SetVertices(const std::vector<int>& xs, const std::vector<int>& ys) {
+    const std::size_t given = std::min(xs.size(), ys.size());
+    const std::size_t count = std::min(given, static_cast<std::size_t>(MaxHullVertices));
+    // A longer outline keeps vertices spread evenly along it, first vertex included:
+    // the first 50 alone would close the polygon across the hull and cut most of it off.
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t from = i * given / count;
+        mX[i] = xs[from];
+        mY[i] = ys[from];
+    }
+    mNumVertices = static_cast<int>(count);
+    VerticesChanged();
+}
+
+void ConvexHullDef::VerticesChanged() {
+    mCentroidX = 0.0;
+    mCentroidY = 0.0;
+    mHasArea = false;
+    if (mNumVertices == 0) return;
+    for (int i = 0; i < mNumVertices; ++i) {
+        mCentroidX += mX[i];
+        mCentroidY += mY[i];
+    }
+    mCentroidX /= mNumVertices;
+    mCentroidY /= mNumVertices;
+    // Area exists when some vertex lies off the line through the first two distinct ones.
+    int second = 1;
+    while (second < mNumVertices && mX[second] == mX[0] && mY[second] == mY[0]) ++second;
+    if (second >= mNumVertices) return;
+    for (int i = second + 1; i < mNumVertices; ++i) {
+        if (CrossSign(mX[0], mY[0], mX[second], mY[second], mX[i], mY[i]) != 0) {
+            mHasArea = true;
+            return;
+        }
+    }
+}
+
+bool ConvexHullDef::IsInside(const std::uint8_t* record) const {
+    if (!ValidFeature(mFeature) || !ValidFeature(mFeatureY)) return false;
+    return ContainsPoint(SpikeRecord::Feature(record, mFeature), SpikeRecord::Feature(record, mFeatureY));
+}
+
+bool ConvexHullDef::ContainsPoint(std::int64_t px, std::int64_t py) const {
+    if (mNumVertices == 0) return false;
+    for (int i = 0; i < mNumVertices; ++i)
+        if (mX[i] == px && mY[i] == py) return true;
+    if (!mHasArea) return ContainsPointFlat(px, py);
+    const double cx = mCentroidX;
+    const double cy = mCentroidY;
+    for (int i = 0; i < mNumVertices; ++i) {
+        const int next = (i + 1) % mNumVertices;
+        const std::int64_t x1 = mX[i], y1 = mY[i], x2 = mX[next], y2 = mY[next];
+        // A repeated vertex is no edge: it has no line to be on the far side of.
+        if (x1 == x2 && y1 == y2) continue;
+        if (y1 == y2) {
+            const double y = static_cast<double>(y1);
+            if ((cy > y && py < y1) || (cy < y && py > y1)) return false;
+        } else if (x1 == x2) {
+            const double x = static_cast<double>(x1);
+            if ((cx > x && px < x1) || (cx < x && px > x1)) return false;
+        } else {
+            const double m = static_cast<double>(y2 - y1) / static_cast<double>(x2 - x1);
+            const double b = static_cast<double>(y1) - static_cast<double>(x1) * m;
+            const double dp = static_cast<double>(py) - (static_cast<double>(px) * m + b);
+            const double dc = cy - (cx * m + b);
+            if ((dp > 0 && dc < 0) || (dp < 0 && dc > 0)) return false;
+        }
+    }
+    return true;
+}
+
+bool ConvexHullDef::ContainsPointFlat(std::int64_t px, std::int64_t py) const {
+    // All vertices lie on one line (or coincide); the closed outline covers the segment
+    // between the extreme vertices, so a point belongs when it is on one of the edges.
+    for (int i = 0; i < mNumVertices; ++i) {
+        const int next = (i + 1) % mNumVertices;
+        const std::int64_t x1 = mX[i], y1 = mY[i], x2 = mX[next], y2 = mY[next];
+        if (CrossSign(x1, y1, x2, y2, px, py) != 0) continue;
+        if (px >= std::min(x1, x2) && px <= std::max(x1, x2) && py >= std::min(y1, y2) && py <= std::max(y1, y2))
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "clusters/ClusterDef.h"
+#include "context/SpikeRecord.h"
+#include "context/StatusCode.h"
+
+namespace {
+
+std::vector<std::uint8_t> MakeRecord(int channels) {
+    std::vector<std::uint8_t> record(SpikeRecord::RecordSizeForChannels(channels), 0);
+    // Sample i of channel c holds 1000 c + i, so a wrong interleaving reads wrong values.
+    for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < 32; ++i) SpikeRecord::SetSample(record.data(), channels, i, c, static_cast<std::int16_t>(1000 * c + i));
+    return record;
+}
+
+TemplateDef ExactTemplate(int channel, int valueChannel) {
+    TemplateDef envelope("UNK", 1, channel);
+    for (int i = 0; i < 32; ++i) envelope.mUpper[i] = envelope.mLower[i] = 1000 * valueChannel + i;
+    return envelope;
+}
+
+bool TestByChannels(const TemplateDef& envelope, const std::uint8_t* record, int channels) {
+    switch (channels) {
+        case 1: return envelope.IsInsideSE(record);
+        case 2: return envelope.IsInsideST(record);
+        default: return envelope.IsInsideTT(record);
+    }
+}
+
+std::vector<std::uint8_t> PointRecord(int x, int y) {
+    std::vector<std::uint8_t> record(SpikeRecord::SingleElectrodeRecordSize, 0);
+    SpikeRecord::SetFeature(record.data(), 0, x);
+    SpikeRecord::SetFeature(record.data(), 1, y);
+    return record;
+}
+
+ConvexHullDef Hull(const std::vector<int>& xs, const std::vector<int>& ys) {
+    ConvexHullDef hull("UNK", 1, 0, 1);
+    hull.SetVertices(xs, ys);
+    return hull;
+}
+
+}  // namespace
+
+TEST(TemplateDef, ReadsItsChannelOnEveryRecordKind) {
+    for (int channels : {1, 2, 4}) {
+        const auto record = MakeRecord(channels);
+        for (int channel = 0; channel < 4; ++channel) {
+            const bool exists = channel < channels;
+            EXPECT_EQ(TestByChannels(ExactTemplate(channel, channel), record.data(), channels), exists)
+                << channels << " channels, template channel " << channel;
+            // The bounds of another channel must not fit: the test reads the right samples.
+            if (exists && channels > 1) {
+                EXPECT_FALSE(TestByChannels(ExactTemplate(channel, (channel + 1) % channels), record.data(), channels));
+            }
+        }
+        EXPECT_FALSE(ExactTemplate(0, 0).IsInside(record.data()));
+    }
+}
+
+TEST(TemplateDef, BoundsAreInclusiveAndEverySampleCounts) {
+    const auto record = MakeRecord(4);
+    TemplateDef envelope = ExactTemplate(3, 3);
+    EXPECT_TRUE(envelope.IsInsideTT(record.data()));
+    envelope.mUpper[31] = 3000 + 30;  // sample 31 is 3031
+    EXPECT_FALSE(envelope.IsInsideTT(record.data()));
+    envelope.mUpper[31] = 3031;
+    envelope.mLower[0] = 3001;  // sample 0 is 3000
+    EXPECT_FALSE(envelope.IsInsideTT(record.data()));
+    TemplateDef negative("UNK", 1, -1);
+    EXPECT_FALSE(negative.IsInsideTT(record.data()));
+}
+
+TEST(RangeDef, AcceptsItsClosedInterval) {
+    RangeDef range("UNK", 1, 2);
+    range.mMin = -100;
+    range.mMax = 100;
+    for (const auto& [value, inside] : std::vector<std::pair<int, bool>>{{-101, false}, {-100, true}, {0, true}, {100, true}, {101, false}}) {
+        std::vector<std::uint8_t> record(SpikeRecord::StereotrodeRecordSize, 0);
+        SpikeRecord::SetFeature(record.data(), 2, value);
+        EXPECT_EQ(range.IsInside(record.data()), inside) << value;
+        EXPECT_EQ(range.IsInsideST(record.data()), inside) << value;
+    }
+    EXPECT_EQ(RangeDef("UNK", 1, 9).mFeature, 0);
+    EXPECT_EQ(RangeDef("UNK", 1, -3).mFeature, 0);
+}
+
+TEST(ConvexHullDef, TestsPointsAgainstTheOutline) {
+    struct Case {
+        const char* what;
+        std::vector<int> xs, ys;
+        std::vector<std::pair<int, int>> inside, outside;
+    };
+    const std::vector<Case> cases = {
+        {"square", {0, 10, 10, 0}, {0, 0, 10, 10}, {{5, 5}, {10, 5}, {0, 0}}, {{11, 5}, {-1, -1}, {5, 11}}},
+        {"no vertices", {}, {}, {}, {{0, 0}}},
+        // Without area a hull has no inside: only the points on it belong.
+        {"one vertex", {3}, {4}, {{3, 4}}, {{3, 5}, {0, 0}}},
+        {"repeated vertex", {2, 2}, {2, 2}, {{2, 2}}, {{2, 3}}},
+        {"two vertices", {0, 10}, {0, 10}, {{5, 5}, {10, 10}, {0, 0}}, {{11, 11}, {5, 6}, {-1, -1}}},
+        {"on one line", {0, 5, 10}, {0, 0, 0}, {{7, 0}, {0, 0}}, {{7, 1}, {11, 0}}},
+        // A vertex listed twice in a row adds no edge to be beyond.
+        {"triangle with repeated vertex", {0, 10, 10, 0}, {0, 3, 3, 10}, {{1, 1}, {2, 7}}, {{9, 9}, {-1, 5}}},
+        {"far coordinates", {-2000000000, 2000000000, 0}, {-2000000000, -2000000000, 2000000000}, {{0, 0}}, {{0, 2000000001}}},
+    };
+    for (const Case& c : cases) {
+        const ConvexHullDef hull = Hull(c.xs, c.ys);
+        for (const auto& [x, y] : c.inside) EXPECT_TRUE(hull.IsInside(PointRecord(x, y).data())) << c.what << " " << x << "," << y;
+        for (const auto& [x, y] : c.outside) EXPECT_FALSE(hull.IsInside(PointRecord(x, y).data())) << c.what << " " << x << "," << y;
+    }
+}
+
+TEST(ConvexHullDef, NewVerticesBringTheirCentroid) {
+    ConvexHullDef hull = Hull({0, 10, 10, 0}, {0, 0, 10, 10});
+    hull.SetVertices({100, 110, 110, 100}, {100, 100, 110, 110});
+    EXPECT_DOUBLE_EQ(hull.CentroidX(), 105.0);
+    EXPECT_TRUE(hull.IsInside(PointRecord(105, 105).data()));
+    EXPECT_FALSE(hull.IsInside(PointRecord(5, 5).data()));
+    EXPECT_EQ(hull.ParseBoundary("0 1 0 0 4 0 4 4 0 4 "), 0);
+    EXPECT_DOUBLE_EQ(hull.CentroidY(), 2.0);
+    EXPECT_TRUE(hull.IsInside(PointRecord(2, 2).data()));
+}
+
+TEST(ConvexHullDef, KeepsFiftyVerticesSpreadAroundALongOutline) {
+    std::vector<int> xs, ys;
+    for (int i = 0; i < 200; ++i) {  // a 200-gon approximated by integers on a circle
+        xs.push_back(static_cast<int>(10000 * std::cos(2 * 3.14159265358979 * i / 200)));
+        ys.push_back(static_cast<int>(10000 * std::sin(2 * 3.14159265358979 * i / 200)));
+    }
+    const ConvexHullDef hull = Hull(xs, ys);
+    EXPECT_EQ(hull.NumVertices(), 50);
+    // Points all around the circle stay inside, not just those near the first vertices.
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{9000, 0}, {0, 9000}, {-9000, 0}, {0, -9000}})
+        EXPECT_TRUE(hull.IsInside(PointRecord(x, y).data())) << x << "," << y;
+}
+
+TEST(ClusterDef, WritesTheBoundaryLineByteForByte) {
+    RangeDef range("UNK", 3, 2);
+    range.mMax = 100;
+    range.mMin = -100;
+    std::string line;
+    ASSERT_EQ(range.GetBoundaryString(line), 0);
+    EXPECT_EQ(line, "-SetClusterBoundary \"UNK\" 3 \"Range 2 100 -100 \"");
+
+    const ConvexHullDef hull = [] {
+        ConvexHullDef h("ZeroCluster", 0, 4, 5);
+        h.SetVertices({0, -32768, 32768}, {7, 0, -1});
+        return h;
+    }();
+    ASSERT_EQ(hull.GetBoundaryString(line), 0);
+    EXPECT_EQ(line, "-SetClusterBoundary \"ZeroCluster\" 0 \"ConvexHull 4 5 0 7 -32768 0 32768 -1 \"");
+
+    TemplateDef envelope("UNK", 12, 1);
+    std::string expected = "-SetClusterBoundary \"UNK\" 12 \"Template 1 ";
+    for (int i = 0; i < 32; ++i) {
+        envelope.mUpper[i] = i;
+        envelope.mLower[i] = -i;
+        expected += std::to_string(i) + " " + std::to_string(-i) + " ";
+    }
+    expected += "\"";
+    ASSERT_EQ(envelope.GetBoundaryString(line), 0);
+    EXPECT_EQ(line, expected);
+}
+
+TEST(ClusterDef, RefusesToWriteWhatCannotBeWritten) {
+    const std::string untouched = "untouched";
+    std::string out = untouched;
+
+    RangeDef orphan("Error", 1, 0);
+    EXPECT_EQ(orphan.GetBoundaryString(out), StatusInvalid);
+    TemplateDef tooHigh("UNK", 1, 0);
+    tooHigh.mUpper[17] = 32769;
+    EXPECT_EQ(tooHigh.GetBoundaryString(out), StatusInvalid);
+    TemplateDef tooLow("UNK", 1, 0);
+    tooLow.mLower[0] = -32769;
+    EXPECT_EQ(tooLow.GetBoundaryString(out), StatusInvalid);
+    EXPECT_EQ(Hull({0, 40000}, {0, 0}).GetBoundaryString(out), StatusInvalid);
+    EXPECT_EQ(out, untouched);
+
+    EXPECT_EQ(Hull({}, {}).GetBoundaryString(out), 0);  // an empty hull writes nothing
+    EXPECT_EQ(out, untouched);
+
+    TemplateDef crossed("UNK", 1, 0);  // written unchanged; the reader decides
+    crossed.mUpper[3] = -5;
+    crossed.mLower[3] = 5;
+    EXPECT_EQ(crossed.GetBoundaryString(out), 0);
+}
