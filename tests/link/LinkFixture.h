@@ -29,6 +29,8 @@ inline int ThreadCount() {
 class LinkTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Sanitizer runtimes start a helper thread at the first thread creation.
+        std::thread([] {}).join();
         mThreadsBefore = ThreadCount();
         Ostrevant3DBase::mUserPrompts = &mPrompts;
     }
@@ -50,7 +52,7 @@ protected:
         LinkSettings settings;
         settings.portServicePort = portServicePort >= 0 ? portServicePort : mServer->ServicePort();
         settings.messagePort = mServer->MessagePort();
-        settings.receiveTimeoutMs = 300;
+        settings.receiveTimeoutMs = mReceiveTimeoutMs;
         settings.connectTimeoutMs = 2000;
         mClient = std::make_unique<TalvexClient>(settings);
         EXPECT_TRUE(mClient->OpenLogFile(LogPath()));
@@ -83,4 +85,8 @@ protected:
     std::unique_ptr<StandInAcquisitionServer> mServer;
     std::unique_ptr<TalvexClient> mClient;
     int mThreadsBefore = 0;
+    // Generous, so that a loaded machine never fails a reply that is coming; tests
+    // that wait for silence shorten it.
+    int mReceiveTimeoutMs = 3000;
+    static constexpr int kShortTimeoutMs = 250;
 };

@@ -45,6 +45,7 @@ TEST_F(LinkTest, BadRepliesCloseTheConnectionCleanly) {
     for (const BadReply& c : kBadReplies) {
         SCOPED_TRACE(c.name);
         StartServer();
+        mReceiveTimeoutMs = c.fault == Fault::NeverAnswer ? kShortTimeoutMs : 3000;
         TalvexClient& client = MakeClient();
         ASSERT_TRUE(client.Connect("127.0.0.1", true));
         mServer->SetFault(c.word, c.fault);
@@ -79,6 +80,7 @@ TEST_F(LinkTest, BadRepliesCloseTheConnectionCleanly) {
 
 TEST_F(LinkTest, AnUnansweredNameRequestFailsTheConnectAndTheNextOneWorks) {
     StartServer().SetFault("-GetApplicationName", Fault::NeverAnswer);
+    mReceiveTimeoutMs = kShortTimeoutMs;
     TalvexClient& client = MakeClient();
     EXPECT_FALSE(client.Connect("127.0.0.1", false));
     EXPECT_FALSE(client.NodeClient().IsOpen());
