@@ -2,7 +2,9 @@
 
 #include <bit>
 
+#include "clusters/ClusterEngineInterface.h"
 #include "context/StatusCode.h"
+#include "data/SpikeDataContainerInterface.h"
 #include "platform/WindowRequests.h"
 
 int Ostrevant3DBase::mClientWidth = 0;
@@ -85,6 +87,18 @@ int Ostrevant3DBase::MaskToClusterList(int mask, std::list<int>& clusters) {
 }
 
 int Ostrevant3DBase::ClusterListToMask(int*, const std::list<int>&) { return StatusInvalid; }
+
+int Ostrevant3DBase::SaveUndoSnapshot() {
+    if (mClusterEngine != nullptr) mClusterEngine->SaveUndoState();
+    if (mSpikeData != nullptr) mSpikeData->SaveClusterMasks();
+    return StatusOk;
+}
+
+int Ostrevant3DBase::RestoreUndoSnapshot() {
+    if (mClusterEngine != nullptr) mClusterEngine->RestoreUndoState();
+    if (mSpikeData != nullptr) mSpikeData->RestoreClusterMasks();
+    return StatusOk;
+}
 
 void Ostrevant3DBase::SeedRandomGenerator(std::uint32_t seed) { mRandomState = seed; }
 

@@ -49,6 +49,12 @@ public:
     static int MaskToClusterList(int mask, std::list<int>& clusters);
     static int ClusterListToMask(int* mask, const std::list<int>& clusters);
 
+    // The one-level undo snapshot of everything that defines the sorting: the cluster
+    // engine's model, then the spike masks of the container. The halves are independent
+    // (neither is skipped when the other fails or is missing); always 0.
+    static int SaveUndoSnapshot();
+    static int RestoreUndoSnapshot();
+
     // The process's pseudo-random generator: values 0..32767, reproducible from a seed.
     static void SeedRandomGenerator(std::uint32_t seed);
     static int NextRandom();

@@ -1,0 +1,169 @@
+#include "clusters/ClusterQuality.h"
+
+#include <gsl/gsl_cdf.h>
+#include <gsl/gsl_errno.h>
+#include <gsl/gsl_linalg.h>
+#include <gsl/gsl_matrix.h>
+#include <gsl/gsl_permutation.h>
+#include <gsl/gsl_statistics_double.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "context/SpikeRecord.h"
+
+namespace {
+
+// A covariance whose 1-norm condition number, after scaling every feature to unit
+// variance, exceeds this is treated as singular: its inverse would be mostly rounding
+// error (features 0..3 of single-electrode data are exactly dependent, for example).
+constexpr double MaxScaledCondition = 1e10;
+constexpr int MinMembers = 5;
+
+// GSL's default handler aborts the process; ours checks every status instead.
+class GslErrorHandlerOff {
+public:
+    GslErrorHandlerOff() : mPrevious(gsl_set_error_handler_off()) {}
+    ~GslErrorHandlerOff() { gsl_set_error_handler(mPrevious); }
+    GslErrorHandlerOff(const GslErrorHandlerOff&) = delete;
+    GslErrorHandlerOff& operator=(const GslErrorHandlerOff&) = delete;
+
+private:
+    gsl_error_handler_t* mPrevious;
+};
+
+struct MatrixFree {
+    void operator()(gsl_matrix* m) const { gsl_matrix_free(m); }
+};
+struct PermutationFree {
+    void operator()(gsl_permutation* p) const { gsl_permutation_free(p); }
+};
+using Matrix = std::unique_ptr<gsl_matrix, MatrixFree>;
+using Permutation = std::unique_ptr<gsl_permutation, PermutationFree>;
+
+// The 1-norm condition number of the covariance scaled to unit variances.
+double ScaledCondition(const gsl_matrix* covariance, const gsl_matrix* inverse, int k) {
+    std::vector<double> scale(static_cast<std::size_t>(k));
+    for (int i = 0; i < k; ++i) scale[i] = std::sqrt(gsl_matrix_get(covariance, i, i));
+    double normS = 0.0;
+    double normInverse = 0.0;
+    for (int j = 0; j < k; ++j) {
+        double columnS = 0.0;
+        double columnInverse = 0.0;
+        for (int i = 0; i < k; ++i) {
+            columnS += std::fabs(gsl_matrix_get(covariance, i, j)) / (scale[i] * scale[j]);
+            columnInverse += std::fabs(gsl_matrix_get(inverse, i, j)) * scale[i] * scale[j];
+        }
+        normS = std::max(normS, columnS);
+        normInverse = std::max(normInverse, columnInverse);
+    }
+    return normS * normInverse;
+}
+
+}  // namespace
+
+ClusterQualityMeter::ClusterQualityMeter(const std::uint8_t* records, int count, int recordSize, int maskOffset,
+                                         int featureOffset, const std::array<bool, 8>& usedFeatures) {
+    std::vector<int> features;
+    for (int f = 0; f < 8; ++f)
+        if (usedFeatures[f]) features.push_back(f);
+    mNumFeatures = static_cast<int>(features.size());
+    if (records == nullptr || count <= 0) return;
+    mMasks.resize(static_cast<std::size_t>(count));
+    mValues.resize(static_cast<std::size_t>(count) * features.size());
+    std::int32_t* value = mValues.data();
+    for (int r = 0; r < count; ++r) {
+        const std::uint8_t* record = records + static_cast<std::size_t>(r) * recordSize;
+        mMasks[r] = SpikeRecord::Load<std::uint32_t>(record + maskOffset);
+        for (int f : features) *value++ = SpikeRecord::Load<std::int32_t>(record + featureOffset + 4 * f);
+    }
+}
+
+ClusterQualityMeter::Figures ClusterQualityMeter::Measure(std::uint32_t clusterBit) const {
+    const Figures notMeasurable;
+    const int k = mNumFeatures;
+    const std::size_t total = mMasks.size();
+    if (clusterBit == 0 || k == 0) return notMeasurable;
+
+    // Count and gather in one walk, so the arrays always match the members found.
+    std::vector<std::vector<double>> members(static_cast<std::size_t>(k));
+    for (std::size_t r = 0; r < total; ++r) {
+        if ((mMasks[r] & clusterBit) == 0) continue;
+        for (int i = 0; i < k; ++i) members[i].push_back(mValues[r * k + i]);
+    }
+    const std::size_t n = members[0].size();
+    if (n < MinMembers || n > total / 2) return notMeasurable;
+
+    GslErrorHandlerOff handlerOff;
+    std::vector<double> mean(static_cast<std::size_t>(k));
+    for (int i = 0; i < k; ++i) mean[i] = gsl_stats_mean(members[i].data(), 1, n);
+
+    Matrix covariance(gsl_matrix_alloc(k, k));
+    Matrix lu(gsl_matrix_alloc(k, k));
+    Matrix inverse(gsl_matrix_alloc(k, k));
+    Permutation permutation(gsl_permutation_alloc(k));
+    if (!covariance || !lu || !inverse || !permutation) return notMeasurable;
+    for (int i = 0; i < k; ++i) {
+        for (int j = i; j < k; ++j) {
+            const double c = gsl_stats_covariance(members[i].data(), 1, members[j].data(), 1, n);
+            if (c == 0.0 || !std::isfinite(c)) return notMeasurable;
+            gsl_matrix_set(covariance.get(), i, j, c);
+            gsl_matrix_set(covariance.get(), j, i, c);
+        }
+    }
+    int signum = 0;
+    if (gsl_matrix_memcpy(lu.get(), covariance.get()) != GSL_SUCCESS) return notMeasurable;
+    if (gsl_linalg_LU_decomp(lu.get(), permutation.get(), &signum) != GSL_SUCCESS) return notMeasurable;
+    if (gsl_linalg_LU_invert(lu.get(), permutation.get(), inverse.get()) != GSL_SUCCESS) return notMeasurable;
+    const double condition = ScaledCondition(covariance.get(), inverse.get(), k);
+    if (!(condition < MaxScaledCondition)) return notMeasurable;
+
+    std::vector<double> s(static_cast<std::size_t>(k) * k);
+    for (int i = 0; i < k; ++i)
+        for (int j = 0; j < k; ++j) s[i * k + j] = gsl_matrix_get(inverse.get(), i, j);
+
+    // One walk over the non-members: the L-ratio sum, and the n smallest distances in a
+    // max-heap whose top ends as the n-th smallest (memory grows with n, not with N).
+    double lSum = 0.0;
+    std::vector<double> nearest;
+    nearest.reserve(n);
+    std::vector<double> d(static_cast<std::size_t>(k));
+    for (std::size_t r = 0; r < total; ++r) {
+        if ((mMasks[r] & clusterBit) != 0) continue;
+        for (int i = 0; i < k; ++i) d[i] = mValues[r * k + i] - mean[i];
+        double d2 = 0.0;
+        for (int i = 0; i < k; ++i) {
+            double row = 0.0;
+            for (int j = 0; j < k; ++j) row += s[i * k + j] * d[j];
+            d2 += d[i] * row;
+        }
+        lSum += ChiSquareSurvival(d2, k);
+        if (nearest.size() < n) {
+            nearest.push_back(d2);
+            std::push_heap(nearest.begin(), nearest.end());
+        } else if (d2 < nearest.front()) {
+            std::pop_heap(nearest.begin(), nearest.end());
+            nearest.back() = d2;
+            std::push_heap(nearest.begin(), nearest.end());
+        }
+    }
+    Figures figures;
+    figures.lRatio = lSum / static_cast<double>(n);
+    figures.isolationDistance = nearest.front();
+    return figures;
+}
+
+double ChiSquareSurvival(double x, int degreesOfFreedom) {
+    if (!(x > 0.0)) return 1.0;
+    if (degreesOfFreedom % 2 != 0) return gsl_cdf_chisq_Q(x, degreesOfFreedom);
+    // Even degrees of freedom 2m: exp(-x/2) * sum over j < m of (x/2)^j / j!.
+    const double half = x / 2.0;
+    double term = 1.0;
+    double sum = 1.0;
+    for (int j = 1; j < degreesOfFreedom / 2; ++j) {
+        term *= half / j;
+        sum += term;
+    }
+    return std::exp(-half) * sum;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// ClusterQualityMeter: isolation distance and L-ratio of clusters, from squared
+// Mahalanobis distances to a cluster's own mean and covariance over the quality features
+// (Schmitzer-Torbert et al., 2005). The meter copies the quality features and the
+// ClusterMask of every record once, so that measuring many clusters walks the spike
+// records only once; it owns that copy and nothing else. A cluster that cannot be
+// measured (no mask bit, at most 4 members, more than half of all records, a covariance
+// entry of exactly 0, a singular or ill-conditioned covariance) gets NaN for both
+// figures: 0 would read as a perfect L-ratio. GSL's error handler is off during each
+// measurement and every GSL status is checked, so no data can end the process.
+// Measure is const and keeps no shared state: several clusters may be measured on
+// different threads at once.
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+class ClusterQualityMeter {
+public:
+    struct Figures {
+        double isolationDistance = std::numeric_limits<double>::quiet_NaN();
+        double lRatio = std::numeric_limits<double>::quiet_NaN();
+    };
+
+    // Reads the features flagged in `usedFeatures` (the signed 32-bit features from
+    // `featureOffset`) and the mask of each of `count` records of `recordSize` bytes.
+    ClusterQualityMeter(const std::uint8_t* records, int count, int recordSize, int maskOffset, int featureOffset,
+                        const std::array<bool, 8>& usedFeatures);
+
+    // The figures of the cluster whose members carry `clusterBit` in their mask.
+    Figures Measure(std::uint32_t clusterBit) const;
+
+    int NumRecords() const { return static_cast<int>(mMasks.size()); }
+
+private:
+    int mNumFeatures = 0;
+    std::vector<std::int32_t> mValues;  // record-major: the used features of record 0, 1, ...
+    std::vector<std::uint32_t> mMasks;
+};
+
+// 1 - (chi-square CDF with the given degrees of freedom) at x: the probability that a
+// member lies further out than x. Closed form for even degrees of freedom (the four
+// quality features), GSL otherwise.
+double ChiSquareSurvival(double x, int degreesOfFreedom);

@@ -1,0 +1,185 @@
+#include "clusters/ClusterQuality.h"
+
+#include <gsl/gsl_cdf.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "context/SpikeRecord.h"
+
+namespace {
+
+constexpr std::array<bool, 8> QualityFeatures{true, true, true, true, false, false, false, false};
+constexpr int RecordSize = SpikeRecord::SingleElectrodeRecordSize;
+
+struct Spike {
+    std::array<int, 4> features;
+    std::uint32_t mask;
+};
+
+std::vector<std::uint8_t> Records(const std::vector<Spike>& spikes) {
+    std::vector<std::uint8_t> bytes(spikes.size() * RecordSize);
+    for (std::size_t i = 0; i < spikes.size(); ++i) {
+        std::uint8_t* record = bytes.data() + i * RecordSize;
+        for (int f = 0; f < 4; ++f) SpikeRecord::SetFeature(record, f, spikes[i].features[f]);
+        SpikeRecord::SetFeature(record, 5, 12345);  // unused features must not matter
+        SpikeRecord::SetCellNumber(record, spikes[i].mask);
+    }
+    return bytes;
+}
+
+ClusterQualityMeter::Figures Measure(const std::vector<Spike>& spikes, std::uint32_t bit) {
+    const std::vector<std::uint8_t> bytes = Records(spikes);
+    const ClusterQualityMeter meter(bytes.data(), static_cast<int>(spikes.size()), RecordSize,
+                                    SpikeRecord::ClusterMaskOffset, SpikeRecord::FeatureOffset, QualityFeatures);
+    return meter.Measure(bit);
+}
+
+// The published definitions, computed the plain way: sample covariance, Gauss-Jordan
+// inverse, every non-member distance sorted.
+ClusterQualityMeter::Figures Reference(const std::vector<Spike>& spikes, std::uint32_t bit) {
+    std::vector<std::array<double, 4>> in, out;
+    for (const Spike& s : spikes) {
+        std::array<double, 4> v;
+        for (int f = 0; f < 4; ++f) v[f] = s.features[f];
+        ((s.mask & bit) ? in : out).push_back(v);
+    }
+    const double n = static_cast<double>(in.size());
+    std::array<double, 4> mean{};
+    for (const auto& v : in)
+        for (int f = 0; f < 4; ++f) mean[f] += v[f] / n;
+    double a[4][8] = {};
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            for (const auto& v : in) a[i][j] += (v[i] - mean[i]) * (v[j] - mean[j]);
+            a[i][j] /= n - 1;
+        }
+        a[i][4 + i] = 1;
+    }
+    for (int c = 0; c < 4; ++c) {
+        int pivot = c;
+        for (int r = c + 1; r < 4; ++r)
+            if (std::fabs(a[r][c]) > std::fabs(a[pivot][c])) pivot = r;
+        std::swap(a[c], a[pivot]);
+        const double p = a[c][c];
+        for (double& x : a[c]) x /= p;
+        for (int r = 0; r < 4; ++r) {
+            if (r == c) continue;
+            const double factor = a[r][c];
+            for (int k = 0; k < 8; ++k) a[r][k] -= factor * a[c][k];
+        }
+    }
+    std::vector<double> distances;
+    double l = 0;
+    for (const auto& v : out) {
+        double d2 = 0;
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j) d2 += (v[i] - mean[i]) * a[i][4 + j] * (v[j] - mean[j]);
+        distances.push_back(d2);
+        l += 1.0 - gsl_cdf_chisq_P(d2, 4);
+    }
+    std::sort(distances.begin(), distances.end());
+    return {distances[in.size() - 1], l / n};
+}
+
+// Cluster 1 (bit 0) around `centre`, the rest around the origin, some in cluster 2.
+std::vector<Spike> Synthetic(std::uint32_t seed, int members, int others, double centre, double spread) {
+    std::mt19937 random(seed);
+    std::normal_distribution<double> noise(0.0, spread);
+    std::vector<Spike> spikes;
+    for (int i = 0; i < members + others; ++i) {
+        const bool member = i % 3 == 0 ? i / 3 < members : false;
+        Spike s{};
+        for (int f = 0; f < 4; ++f) s.features[f] = static_cast<int>(std::lround((member ? centre : 0.0) + noise(random) * (f + 1)));
+        s.mask = member ? 1u : (i % 5 == 0 ? 2u : 0u);
+        spikes.push_back(s);
+    }
+    int count = 0;
+    for (Spike& s : spikes)
+        if (s.mask & 1u) ++count;
+    for (Spike& s : spikes)  // top up the members that the interleaving left out
+        if (count < members && s.mask == 0) s.mask = 1u, ++count;
+    return spikes;
+}
+
+TEST(ClusterQuality, MatchesBruteForceReference) {
+    struct Case {
+        std::uint32_t seed;
+        int members, others;
+        double centre, spread;
+    };
+    const Case cases[] = {{1, 40, 200, 300, 50}, {2, 100, 100, 0, 80}, {3, 7, 30, -60, 40}, {4, 300, 2000, 150, 100}};
+    for (const Case& c : cases) {
+        const std::vector<Spike> spikes = Synthetic(c.seed, c.members, c.others, c.centre, c.spread);
+        const auto got = Measure(spikes, 1u);
+        const auto want = Reference(spikes, 1u);
+        EXPECT_NEAR(got.lRatio, want.lRatio, 1e-9 * std::max(1.0, want.lRatio)) << c.seed;
+        EXPECT_NEAR(got.isolationDistance, want.isolationDistance, 1e-9 * std::max(1.0, want.isolationDistance)) << c.seed;
+    }
+}
+
+TEST(ClusterQuality, SeparationShowsInBothFigures) {
+    const auto apart = Measure(Synthetic(5, 200, 800, 2000, 30), 1u);
+    const auto mixed = Measure(Synthetic(5, 200, 800, 0, 30), 1u);
+    EXPECT_LT(apart.lRatio, 1e-3);
+    EXPECT_GT(apart.isolationDistance, 1000.0);
+    EXPECT_GT(mixed.lRatio, 1.0);
+    EXPECT_LT(mixed.isolationDistance, 20.0);
+}
+
+TEST(ClusterQuality, NotMeasurableGivesNaN) {
+    std::vector<Spike> base = Synthetic(9, 5, 5, 100, 40);  // 5 members of 10 records
+    ASSERT_FALSE(std::isnan(Measure(base, 1u).lRatio));  // exactly half is measured
+
+    std::vector<Spike> four = base;
+    for (Spike& s : four)
+        if (s.mask == 1u) {
+            s.mask = 0;
+            break;
+        }
+    std::vector<Spike> tooMany = base;
+    for (Spike& s : tooMany)
+        if (s.mask == 0) {
+            s.mask = 1u;
+            break;
+        }
+    std::vector<Spike> dependent = Synthetic(10, 60, 200, 100, 40);  // height = peak - valley
+    for (Spike& s : dependent) s.features[3] = s.features[0] - s.features[1];
+    std::vector<Spike> constant = Synthetic(11, 60, 200, 100, 40);
+    for (Spike& s : constant)
+        if (s.mask & 1u) s.features[2] = -5;
+    std::vector<Spike> extreme = Synthetic(12, 60, 200, 100, 40);
+    for (Spike& s : extreme) s.features[1] = s.features[0] * 1000 + (s.features[1] % 2);
+
+    struct Case {
+        const char* name;
+        const std::vector<Spike>* spikes;
+        std::uint32_t bit;
+    };
+    const Case cases[] = {
+        {"four members", &four, 1u},          {"more than half", &tooMany, 1u},
+        {"no mask bit", &base, 0u},           {"no members", &base, 1u << 20},
+        {"dependent features", &dependent, 1u}, {"constant feature", &constant, 1u},
+        {"nearly dependent", &extreme, 1u},
+    };
+    for (const Case& c : cases) {
+        const auto figures = Measure(*c.spikes, c.bit);
+        EXPECT_TRUE(std::isnan(figures.lRatio)) << c.name;
+        EXPECT_TRUE(std::isnan(figures.isolationDistance)) << c.name;
+    }
+}
+
+TEST(ClusterQuality, ChiSquareSurvivalMatchesGsl) {
+    for (int df : {1, 2, 3, 4, 6}) {
+        for (double x : {0.0, 0.3, 1.0, 4.0, 9.5, 30.0, 200.0}) {
+            const double want = gsl_cdf_chisq_Q(x, df);
+            EXPECT_NEAR(ChiSquareSurvival(x, df), want, 1e-12 + 1e-9 * want) << df << " " << x;
+        }
+    }
+    EXPECT_EQ(ChiSquareSurvival(-1.0, 4), 1.0);
+}
+
+}  // namespace
