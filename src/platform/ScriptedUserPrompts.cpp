@@ -30,6 +30,14 @@ std::optional<std::string> ScriptedUserPrompts::ChooseOpenFile(const FileDialogR
     return NextPath();
 }
 
+std::vector<std::string> ScriptedUserPrompts::ChooseOpenFiles(const FileDialogRequest& request) {
+    if (mPathLists.empty()) return UserPrompts::ChooseOpenFiles(request);
+    mHistory.push_back({Asked::Kind::OpenFile, request.title, PromptButtons::Ok, request});
+    auto paths = std::move(mPathLists.front());
+    mPathLists.pop_front();
+    return paths;
+}
+
 std::optional<std::string> ScriptedUserPrompts::ChooseSaveFile(const FileDialogRequest& request) {
     mHistory.push_back({Asked::Kind::SaveFile, request.title, PromptButtons::Ok, request});
     return NextPath();
@@ -54,6 +62,7 @@ std::vector<std::string> ScriptedUserPrompts::Messages() const {
 void ScriptedUserPrompts::Clear() {
     mAnswers.clear();
     mPaths.clear();
+    mPathLists.clear();
     mHistory.clear();
 }
 

@@ -25,12 +25,16 @@ public:
                              PromptIcon icon = PromptIcon::None, const std::string& caption = {}) override;
     std::optional<std::string> ChooseOpenFile(const FileDialogRequest& request) override;
     std::optional<std::string> ChooseSaveFile(const FileDialogRequest& request) override;
+    // Answers with the next queued list (QueuePaths), else with the next single path.
+    std::vector<std::string> ChooseOpenFiles(const FileDialogRequest& request) override;
     std::optional<std::string> ChooseDirectory(const std::string& title,
                                                const std::string& initialDirectory) override;
 
     void QueueAnswer(PromptAnswer answer) { mAnswers.push_back(answer); }
     // An empty optional scripts a cancelled chooser.
     void QueuePath(std::optional<std::string> path) { mPaths.push_back(std::move(path)); }
+    // A multi-file chooser's answer; an empty list scripts a cancelled one.
+    void QueuePaths(std::vector<std::string> paths) { mPathLists.push_back(std::move(paths)); }
 
     const std::vector<Asked>& History() const { return mHistory; }
     std::vector<std::string> Messages() const;   // the texts of the messages shown, in order
@@ -41,6 +45,7 @@ private:
 
     std::deque<PromptAnswer> mAnswers;
     std::deque<std::optional<std::string>> mPaths;
+    std::deque<std::vector<std::string>> mPathLists;
     std::vector<Asked> mHistory;
 };
 

@@ -42,6 +42,12 @@ public:
     // asks about overwriting: callers that care ask themselves.
     virtual std::optional<std::string> ChooseOpenFile(const FileDialogRequest& request) = 0;
     virtual std::optional<std::string> ChooseSaveFile(const FileDialogRequest& request) = 0;
+    // Several existing files at once, in the order chosen; empty when the user cancelled.
+    // Without an override the user chooses one.
+    virtual std::vector<std::string> ChooseOpenFiles(const FileDialogRequest& request) {
+        auto path = ChooseOpenFile(request);
+        return path ? std::vector<std::string>{*path} : std::vector<std::string>{};
+    }
     virtual std::optional<std::string> ChooseDirectory(const std::string& title,
                                                        const std::string& initialDirectory) = 0;
 };

@@ -83,6 +83,16 @@ std::optional<std::string> QtUserPrompts::ChooseOpenFile(const FileDialogRequest
     return RunFileDialog(dialog, request);
 }
 
+std::vector<std::string> QtUserPrompts::ChooseOpenFiles(const FileDialogRequest& request) {
+    QFileDialog dialog(mParent);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    std::vector<std::string> paths;
+    if (!RunFileDialog(dialog, request)) return paths;
+    for (const QString& file : dialog.selectedFiles()) paths.push_back(FromQ(QDir::toNativeSeparators(file)));
+    return paths;
+}
+
 std::optional<std::string> QtUserPrompts::ChooseSaveFile(const FileDialogRequest& request) {
     QFileDialog dialog(mParent);
     dialog.setAcceptMode(QFileDialog::AcceptSave);

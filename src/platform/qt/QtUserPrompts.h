@@ -20,6 +20,7 @@ public:
                              PromptIcon icon = PromptIcon::None, const std::string& caption = {}) override;
     std::optional<std::string> ChooseOpenFile(const FileDialogRequest& request) override;
     std::optional<std::string> ChooseSaveFile(const FileDialogRequest& request) override;
+    std::vector<std::string> ChooseOpenFiles(const FileDialogRequest& request) override;
     std::optional<std::string> ChooseDirectory(const std::string& title,
                                                const std::string& initialDirectory) override;
 

@@ -1,0 +1,139 @@
+#include "data/ClusterExportFiles.h"
+
+#include <algorithm>
+
+#include "context/NumberText.h"
+#include "context/Ostrevant3DBase.h"
+
+namespace ClusterExportFiles {
+
+namespace {
+
+int LowestCluster(int mask) {
+    Ostrevant3DBase::MaskToLowestCluster(mask);
+    return mask;
+}
+
+}  // namespace
+
+std::string ClusterOutputName(const std::string& directory, const std::string& dataName, int cluster,
+                              const std::string& extension) {
+    return directory + "/" + dataName + "_OT_" + FormatC("%02d", cluster) + extension;
+}
+
+std::string SpikeFileExtension(int recordSize) {
+    switch (recordSize) {
+        case SpikeRecord::SingleElectrodeRecordSize: return ".mse";
+        case SpikeRecord::StereotrodeRecordSize: return ".mst";
+        case SpikeRecord::TetrodeRecordSize: return ".mtt";
+        default: return ".dat";
+    }
+}
+
+std::vector<std::uint8_t> FormatClusterSpikeFile(const std::vector<std::uint8_t>& headerBlock,
+                                                 const RecordSpan& records, int cluster) {
+    std::vector<std::uint8_t> bytes(headerBlock);
+    for (int i = 0; i < records.count; ++i) {
+        if (LowestCluster(records.Mask(i)) != cluster) continue;
+        const std::size_t at = bytes.size();
+        bytes.insert(bytes.end(), records.Record(i), records.Record(i) + records.recordSize);
+        SpikeRecord::Store<std::int32_t>(bytes.data() + at + records.maskOffset, cluster);
+    }
+    return bytes;
+}
+
+std::vector<std::uint8_t> FormatMClustTimestamps(const RecordSpan& records, int cluster) {
+    std::vector<std::uint8_t> bytes(MClustHeader, MClustHeader + sizeof MClustHeader - 1);
+    for (int i = 0; i < records.count; ++i) {
+        if (LowestCluster(records.Mask(i)) != cluster) continue;
+        const auto units = static_cast<std::uint32_t>(records.Timestamp(i) / 100);
+        bytes.push_back(static_cast<std::uint8_t>(units >> 24));
+        bytes.push_back(static_cast<std::uint8_t>(units >> 16));
+        bytes.push_back(static_cast<std::uint8_t>(units >> 8));
+        bytes.push_back(static_cast<std::uint8_t>(units));
+    }
+    return bytes;
+}
+
+std::string FormatAsciiTimestamps(const RecordSpan& records, int cluster) {
+    std::string text;
+    for (int i = 0; i < records.count; ++i)
+        if (LowestCluster(records.Mask(i)) == cluster) text += std::to_string(records.Timestamp(i)) + "\r\n";
+    return text;
+}
+
+std::string FormatAvgWaveforms(const RecordSpan& records, const std::vector<int>& clusters,
+                               double samplingFrequency, const double (&adBitVolts)[4]) {
+    constexpr int samples = SpikeRecord::NumSamples;
+    std::string text;
+    if (samplingFrequency != 0.0) {
+        for (int i = 0; i < samples; ++i)
+            text += FormatC(i + 1 < samples ? "%.2f, " : "%.2f\r\n", i * (1.0 / samplingFrequency) * 1000.0);
+    } else {
+        text += "\r\n";
+    }
+    for (int cluster : clusters) {
+        std::vector<double> sums(static_cast<std::size_t>(records.channels) * samples, 0.0);
+        int count = 0;
+        for (int i = 0; i < records.count; ++i) {
+            if (LowestCluster(records.Mask(i)) != cluster) continue;
+            ++count;
+            for (int c = 0; c < records.channels; ++c)
+                for (int s = 0; s < samples; ++s) sums[c * samples + s] += records.Sample(i, s, c);
+        }
+        for (int c = 0; c < records.channels; ++c) {
+            const double volts = c < 4 ? adBitVolts[c] : 0.0;
+            for (int s = 0; s < samples; ++s) {
+                const double mean = count > 0 ? sums[c * samples + s] / count : 0.0;
+                const bool last = s + 1 == samples;
+                if (volts == 0.0)
+                    text += FormatC(last ? "%.0f\r\n" : "%.0f, ", mean);
+                else
+                    text += FormatC(last ? "%.4f\r\n" : "%.4f, ", mean * 1000.0 * volts);
+            }
+        }
+    }
+    return text;
+}
+
+std::vector<std::uint32_t> ParseMClustTimestamps(const std::vector<std::uint8_t>& bytes) {
+    static constexpr char marker[] = "%%ENDHEADER";
+    constexpr std::size_t markerLength = sizeof marker - 1;
+    std::size_t start = 0;
+    const auto found = std::search(bytes.begin(), bytes.end(), marker, marker + markerLength);
+    if (found != bytes.end()) start = static_cast<std::size_t>(found - bytes.begin()) + markerLength + 1;
+
+    std::vector<std::uint32_t> values;
+    for (std::size_t at = start; at + 4 <= bytes.size(); at += 4)
+        values.push_back(static_cast<std::uint32_t>(bytes[at]) << 24 | static_cast<std::uint32_t>(bytes[at + 1]) << 16 |
+                         static_cast<std::uint32_t>(bytes[at + 2]) << 8 | bytes[at + 3]);
+    return values;
+}
+
+void MarkTimestampMatches(const RecordSpan& records, const std::vector<std::uint32_t>& values, int mask) {
+    int i = 0;
+    for (std::uint32_t value : values) {
+        while (i < records.count) {
+            const std::uint64_t units = records.Timestamp(i) / 100;
+            if (units > value) break;
+            if (units == value) {
+                records.SetMask(i, records.Mask(i) | mask);
+                break;
+            }
+            ++i;
+        }
+        if (i >= records.count) return;
+    }
+}
+
+int ClusterNumberFromFileName(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::size_t underscore = name.find_last_of('_');
+    if (underscore != std::string::npos) name.erase(0, underscore + 1);
+    const std::size_t dot = name.find('.');
+    if (dot != std::string::npos) name.erase(dot);
+    return ParseLeadingInt(name.c_str());
+}
+
+}  // namespace ClusterExportFiles

@@ -1,0 +1,49 @@
+#pragma once
+// ClusterExportFiles: the contents of the per-cluster outputs (one spike file, one MClust
+// timestamp file and one ASCII timestamp file per cluster, the average-waveform table),
+// their names, and the reading of MClust timestamp files back into masks. A spike's
+// cluster here is always the lowest cluster of its mask. Free functions over a record
+// span, no state; the caller does the file input and output.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/RecordSpan.h"
+
+namespace ClusterExportFiles {
+
+// The 26-byte text that opens an MClust timestamp file.
+inline constexpr char MClustHeader[] = "%%BEGINHEADER\n%%ENDHEADER\n";
+
+// directory + "/" + dataName + "_OT_" + two-digit cluster + extension (with its dot).
+std::string ClusterOutputName(const std::string& directory, const std::string& dataName, int cluster,
+                              const std::string& extension);
+// ".mse", ".mst", ".mtt" for 112-, 176-, 304-byte records, ".dat" otherwise.
+std::string SpikeFileExtension(int recordSize);
+
+// The 16384-byte header block, then every record of the cluster, in record order, with
+// the cluster number stored in place of its mask.
+std::vector<std::uint8_t> FormatClusterSpikeFile(const std::vector<std::uint8_t>& headerBlock,
+                                                 const RecordSpan& records, int cluster);
+// The header, then per spike of the cluster its timestamp / 100 as big-endian u32.
+std::vector<std::uint8_t> FormatMClustTimestamps(const RecordSpan& records, int cluster);
+// Per spike of the cluster its timestamp in microseconds, then CR LF.
+std::string FormatAsciiTimestamps(const RecordSpan& records, int cluster);
+// The time line (empty without a sampling frequency), then per cluster and channel the
+// mean of each sample: in AD units when the channel's volts per bit is 0, else in
+// millivolts. A cluster without spikes gets rows of zeros, so the table stays numeric.
+std::string FormatAvgWaveforms(const RecordSpan& records, const std::vector<int>& clusters,
+                               double samplingFrequency, const double (&adBitVolts)[4]);
+
+// The values of an MClust file: after the "%%ENDHEADER" marker and one line-end byte,
+// or from offset 0 when there is no marker; a trailing partial value is ignored.
+std::vector<std::uint32_t> ParseMClustTimestamps(const std::vector<std::uint8_t>& bytes);
+// ORs `mask` into every record whose timestamp / 100 equals a value; values and records
+// must both rise in time. One value marks one record (the first of equal ones).
+void MarkTimestampMatches(const RecordSpan& records, const std::vector<std::uint32_t>& values, int mask);
+// The cluster number a timestamp file's name gives: the decimal number after the last
+// "_" of the file name, up to its first "." (0 when there is none).
+int ClusterNumberFromFileName(const std::string& path);
+
+}  // namespace ClusterExportFiles

@@ -1,0 +1,57 @@
+#pragma once
+// KlustaKwikDialogWindow: the modal "KlustaKwik Interface" window over a
+// KlustaKwikDialog's members: the eight feature check boxes captioned with the feature
+// strings, the "Only write feature files" button, one field per KlustaKwik option
+// (DistThresh between "ln(" and ")"), the command line as it stood when the window
+// opened, and "Run" and "Cancel". Both closing buttons first check every field (an
+// integer field refuses anything but an integer with "Enter an integer.", a number field
+// anything but a number with "Enter a number.") and write the fields into the members
+// only when all are good. Lives on the stack of the runner that shows it;
+// user-interface thread only.
+
+#include <QDialog>
+
+#include "data/KlustaKwikDialog.h"
+
+class QCheckBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+class KlustaKwikDialogWindow : public QDialog {
+    Q_OBJECT
+public:
+    KlustaKwikDialogWindow(KlustaKwikDialog& dialog, QWidget* parent = nullptr);
+
+    QCheckBox* FeatureBox(int index) const { return mFeatureBoxes[index]; }
+    // A parameter field by its option name, e.g. "MaxIter"; null for another name.
+    QLineEdit* Field(const QString& option) const;
+    QPlainTextEdit* CommandLine() const { return mCommandLine; }
+    QPushButton* OnlyWriteButton() const { return mOnlyWriteButton; }
+    QPushButton* RunButton() const { return mRunButton; }
+
+    // "Run".
+    void accept() override;
+
+private:
+    // One option field bound to an int or a float member.
+    struct Option {
+        const char* name;
+        int controlId;
+        int* intMember;
+        float* floatMember;
+        QLineEdit* field = nullptr;
+    };
+
+    void OnOnlyWriteFeatureFiles();
+    // Checks every field in order, telling the user about the first bad one; on success
+    // writes all fields and check boxes into the members.
+    bool SaveFields();
+
+    KlustaKwikDialog& mDialog;
+    QCheckBox* mFeatureBoxes[KlustaKwikDialog::NumFeatures] = {};
+    std::vector<Option> mOptions;
+    QPlainTextEdit* mCommandLine = nullptr;
+    QPushButton* mOnlyWriteButton = nullptr;
+    QPushButton* mRunButton = nullptr;
+};
