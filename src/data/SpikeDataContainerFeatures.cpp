@@ -45,33 +45,44 @@ struct MomentSums {
     std::int64_t products[S * S] = {};   // upper triangle used (i <= j)
 };
 
-// Adds the sample sums and products of one channel of records [first, end).
+// Adds the sample sums and products of one channel of records [first, end). Each
+// record adds its outer product to the upper triangle, four columns at a time; the
+// explicit vectors keep the compiler from needing to reorder floating-point sums.
+typedef double Double4 __attribute__((vector_size(32)));
+constexpr int Lanes = 4;
+constexpr int Columns = S / Lanes;
+
 __attribute__((target_clones("avx2", "default")))
 void AccumulateMoments(const std::uint8_t* records, std::size_t recordSize, int channels, int channel,
                        std::size_t first, std::size_t end, MomentSums& out) {
-    alignas(64) double products[S * S];
-    double sums[S];
+    Double4 products[S][Columns];
+    Double4 sums[Columns];
     for (std::size_t blockStart = first; blockStart < end; blockStart += ExactBlock) {
         const std::size_t blockEnd = std::min(end, blockStart + ExactBlock);
-        std::fill(std::begin(products), std::end(products), 0.0);
-        std::fill(std::begin(sums), std::end(sums), 0.0);
+        for (auto& row : products)
+            for (auto& cell : row) cell = Double4{0, 0, 0, 0};
+        for (auto& cell : sums) cell = Double4{0, 0, 0, 0};
         for (std::size_t r = blockStart; r < blockEnd; ++r) {
             const std::uint8_t* at = records + r * recordSize + SpikeRecord::SampleOffset + 2 * channel;
-            double v[S];
-            for (int i = 0; i < S; ++i) {
-                std::int16_t sample;
-                std::memcpy(&sample, at + 2 * i * channels, 2);
-                v[i] = sample;
+            Double4 v[Columns];
+            for (int b = 0; b < Columns; ++b) {
+                for (int lane = 0; lane < Lanes; ++lane) {
+                    std::int16_t sample;
+                    std::memcpy(&sample, at + 2 * (b * Lanes + lane) * channels, 2);
+                    v[b][lane] = sample;
+                }
+                sums[b] += v[b];
             }
             for (int i = 0; i < S; ++i) {
-                sums[i] += v[i];
-                const double vi = v[i];
-                for (int j = 0; j < S; ++j) products[i * S + j] += vi * v[j];
+                const double vi = v[i / Lanes][i % Lanes];
+                const Double4 broadcast = {vi, vi, vi, vi};
+                for (int b = i / Lanes; b < Columns; ++b) products[i][b] += broadcast * v[b];
             }
         }
         for (int i = 0; i < S; ++i) {
-            out.sum[i] += static_cast<std::int64_t>(sums[i]);
-            for (int j = i; j < S; ++j) out.products[i * S + j] += static_cast<std::int64_t>(products[i * S + j]);
+            out.sum[i] += static_cast<std::int64_t>(sums[i / Lanes][i % Lanes]);
+            for (int j = i; j < S; ++j)
+                out.products[i * S + j] += static_cast<std::int64_t>(products[i][j / Lanes][j % Lanes]);
         }
     }
 }
