@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "GlDriverPin.h"
 #include "context/NumberText.h"
 #include "render/ImageRenderTarget.h"
 #include "render/PlotOpenGL.h"
@@ -117,6 +118,7 @@ int main(int argc, char** argv) {
         result = gl.PresentFrame();
     }
     gl.ReleaseOffscreenRenderer();
+    PinGlDrivers();
     if (result != 0) {
         std::fprintf(stderr, "render_test_card: %s\n", gl.LastError().c_str());
         return 1;

@@ -269,20 +269,22 @@ int PlotOpenGL::SetPixelFormatBitmap() {
 
 int PlotOpenGL::BltToScreen(RenderTarget* target, int width, int height, int x, int y) {
     glFlush();
-    // Never read past the framebuffer, whatever size is asked for.
-    width = std::min(width, mFrameImage.width());
-    height = std::min(height, mFrameImage.height());
     ClearGlErrors();
     mFramebuffer->bind();
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, mFrameImage.bits());
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glReadPixels(0, 0, mFrameImage.width(), mFrameImage.height(), GL_BGRA, GL_UNSIGNED_BYTE, mFrameImage.bits());
+    glPopClientAttrib();
     if (glGetError() != GL_NO_ERROR) {
         ShowError("glReadPixels() failed in BltToScreen(), not all functions could be completed before drawing.");
         return StatusFailed;
     }
-    // GL rows run bottom-up, image rows top-down.
+    // GL rows run bottom-up, image rows top-down. The part handed over is the top-left
+    // width x height of the frame, never more than the frame holds.
     mFrameImage = std::move(mFrameImage).mirrored(false, true);
-    if (target == nullptr || !target->CopyFrame(mFrameImage.copy(0, 0, width, height), x, y)) {
+    const QImage part = mFrameImage.copy(0, 0, std::min(width, mFrameImage.width()), std::min(height, mFrameImage.height()));
+    if (target == nullptr || !target->CopyFrame(part, x, y)) {
         ShowError("RenderTarget::CopyFrame() failed in BltToScreen()");
         return StatusFailed;
     }

@@ -111,9 +111,8 @@ public:
     int RenderTypeInUse() const { return mRenderType; }
     unsigned int FontBase() const { return mFontBase; }
     const std::string& LastError() const { return mLastError; }
-    // The last off-screen frame copied out, top row first.
-    const QImage& FrameImage() const { return mFrameImage; }
-    // The surface format the pixel-format choice settled on.
+    // The surface format the pixel-format choice settled on among the display's
+    // framebuffer configurations (a host may create its window context with it).
     const QSurfaceFormat& ChosenFormat() const { return mPixelFormat; }
 
     static constexpr int kReservedListCount = 286;

@@ -128,6 +128,16 @@ TEST_F(RenderContext, FramesAreRefusedBeforeSetUpAndForAnInvalidType) {
     EXPECT_EQ(plot.BeginFrame(64, 64), -1);
 }
 
+TEST_F(RenderContext, ErrorsAreShownWithTheirCodeOrOnlyKept) {
+    PlotOpenGL plot;
+    plot.ShowLastError("Error creating OGL Context, Last Error Code = ", -42);
+    EXPECT_EQ(mPrompts.Messages(), std::vector<std::string>{"Error creating OGL Context, Last Error Code = -42"});
+    Ostrevant3DBase::mUserPrompts = nullptr;
+    plot.ShowError("kept only");
+    EXPECT_EQ(plot.LastError(), "kept only");
+    EXPECT_EQ(mPrompts.Messages().size(), 1u);
+}
+
 TEST_F(RenderContext, OffscreenFramesAreRefusedAtSizeZero) {
     ImageRenderTarget target;
     PlotOpenGL plot;
@@ -299,6 +309,9 @@ TEST_F(WindowContext, SetUpBuildsGlyphsBesideNamesAlreadyTaken) {
     PlotOpenGL plot;
     ASSERT_EQ(plot.SetupOpenGL(RenderTypeWindow, &target), 0);
     EXPECT_TRUE(mPrompts.Messages().empty()) << plot.LastError();
+    // The display's configurations were scored: a double-buffered one with depth won.
+    EXPECT_EQ(plot.ChosenFormat().swapBehavior(), QSurfaceFormat::DoubleBuffer);
+    EXPECT_GT(plot.ChosenFormat().depthBufferSize(), 0);
     ASSERT_NE(plot.FontBase(), 0u);
     const GLuint glyphsEnd = plot.FontBase() + PlotOpenGL::kGlyphCount;
     EXPECT_GE(plot.FontBase(), taken + 7);

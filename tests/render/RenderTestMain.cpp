@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "GlDriverPin.h"
+
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     std::unique_ptr<QGuiApplication> application;
@@ -15,5 +17,7 @@ int main(int argc, char** argv) {
         setenv("QT_QPA_PLATFORM", "xcb", 1);   // "offscreen" has no OpenGL
         application = std::make_unique<QGuiApplication>(argc, argv);
     }
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    PinGlDrivers();
+    return result;
 }
