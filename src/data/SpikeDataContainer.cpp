@@ -7,7 +7,10 @@
 #include "context/SpikeRecord.h"
 #include "platform/UserPrompts.h"
 
-SpikeDataContainer::SpikeDataContainer() : mFeatureCalcSet(std::make_unique<FeatureCalcSet>()) {}
+SpikeDataContainer::SpikeDataContainer()
+    : mMvlFileIO(std::make_unique<MvlFileIO>()),
+      mFeatureCalcSet(std::make_unique<FeatureCalcSet>()),
+      mKlustaKwikDialog(std::make_unique<KlustaKwikDialog>()) {}
 
 SpikeDataContainer::~SpikeDataContainer() = default;
 

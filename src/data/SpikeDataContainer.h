@@ -19,6 +19,8 @@
 #include <gsl/gsl_matrix.h>
 
 #include "context/Ostrevant3DBase.h"
+#include "data/KlustaKwikDialog.h"
+#include "data/MvlFileIO.h"
 #include "data/SpikeDataContainerInterface.h"
 #include "features/FeatureCalcSet.h"
 
@@ -87,6 +89,7 @@ public:
     // changed only on success.
     virtual int ComputePca(int channel, gsl_matrix* eigenvectors, std::vector<double>& means);
 
+    KlustaKwikDialog& GetKlustaKwikDialog() { return *mKlustaKwikDialog; }
     // The header block (HeaderSize bytes); its text ends at the first NUL.
     std::uint8_t* GetHeaderBlock() { return mHeader.data(); }
     FeatureCalcSet* GetFeatureCalcSet() { return mFeatureCalcSet.get(); }
@@ -109,7 +112,7 @@ private:
     std::string mFileFullPath;
     std::string mFileTitle;         // without extension
     std::string mFileExtension;     // without the dot
-    // The header reader (MvlFileIO) joins here with the opening of spike files.
+    std::unique_ptr<MvlFileIO> mMvlFileIO;   // the header reader, used while a file is opened
     std::uint8_t mDataFileType = 0; // 1, 2 or 4 for file data, 0 for online data
     int mNumChannels = 0;
     int mRecordSize = 0;
@@ -126,7 +129,7 @@ private:
     int mClusterMaskOffset = 0;
     int mTimestampOffset = 0;
     std::unique_ptr<FeatureCalcSet> mFeatureCalcSet;
-    // The KlustaKwik dialog (mKlustaKwikDialog) joins here with the KlustaKwik exchange.
+    std::unique_ptr<KlustaKwikDialog> mKlustaKwikDialog;   // kept for the whole run: its values persist
     std::array<bool, 8> mUseKlustaKwikFeature{};
     bool mHeaderPresent = false;
     std::array<std::string, MaxFeatureDefinitions> mFeatureDefinitions;
