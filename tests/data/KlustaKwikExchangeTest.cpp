@@ -1,0 +1,328 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "SpikeFileWriter.h"
+#include "clusters/ClusterEngine.h"
+#include "clusters/RColor.h"
+#include "context/NumberText.h"
+#include "context/SpikeRecord.h"
+#include "data/KlustaKwikExchange.h"
+#include "data/KlustaKwikFiles.h"
+#include "data/ScriptedKlustaKwikDialogRunner.h"
+#include "data/SpikeDataContainer.h"
+#include "platform/PosixProcessRunner.h"
+#include "platform/RecordingWindowRequests.h"
+#include "platform/ScriptedUserPrompts.h"
+#include "support/TempDir.h"
+
+namespace {
+
+const char* const FailedStart =
+    "Failed to create KlustaKwik child process.  Is KlustaKwik in the same directory as Ostrevant?"
+    "\r\n\r\n---- Command line used ---- \r\n";
+
+// A real container, cluster engine and process runner wired into the context; the
+// working directory is a fresh temporary one and the data is named "tt1".
+class KlustaKwikExchangeTest : public ::testing::Test {
+protected:
+    // The process's colour generator (tools/CoreSingleObjects.cpp), as the application's engine uses.
+    KlustaKwikExchangeTest() : mEngine(Ostrevant3DBase::mRColorInstance) {}
+
+    void SetUp() override {
+        Ostrevant3DBase::mUserPrompts = &mPrompts;
+        Ostrevant3DBase::mWindowRequests = &mWindow;
+        Ostrevant3DBase::mProcessRunner = &mRunner;
+        Ostrevant3DBase::mSpikeData = &mData;
+        Ostrevant3DBase::mClusterEngine = &mEngine;
+        Ostrevant3DBase::mWorkingDirectory = mDir.Path().string();
+        Ostrevant3DBase::mDataName = "tt1";
+        const char* path = std::getenv("PATH");
+        mSavedPath = path ? path : "";
+    }
+    void TearDown() override {
+        setenv("PATH", mSavedPath.c_str(), 1);
+        Ostrevant3DBase::mUserPrompts = nullptr;
+        Ostrevant3DBase::mWindowRequests = nullptr;
+        Ostrevant3DBase::mProcessRunner = nullptr;
+        Ostrevant3DBase::mSpikeData = nullptr;
+        Ostrevant3DBase::mClusterEngine = nullptr;
+        Ostrevant3DBase::mWorkingDirectory.clear();
+        Ostrevant3DBase::mDataName.clear();
+    }
+
+    // Tetrode spikes of three shapes with their features computed; stored cluster
+    // numbers (when given) become masks.
+    void Load(const SyntheticSpikes& spec, std::vector<int>* shapes = nullptr) {
+        const auto records = MakeSpikeRecords(spec, shapes);
+        std::uint8_t* place = nullptr;
+        ASSERT_EQ(mData.AddRecords(static_cast<unsigned>(spec.count), SpikeRecord::TetrodeRecordSize, place), 0);
+        std::memcpy(place, records.data(), records.size());
+        ASSERT_EQ(mData.PrepareAllRecords(), 0);
+        ASSERT_EQ(mData.RecalculateFeatures(), 0);
+        mEngine.DefineClustersFromSpikes();
+    }
+    void LoadSmall() {
+        SyntheticSpikes spec;
+        spec.count = 6;
+        spec.clusterNumbers = {1, 2, 0};
+        Load(spec);
+    }
+    std::vector<int> Masks() {
+        std::vector<int> masks;
+        for (int i = 0; i < mData.GetNumRecords(); ++i) {
+            int mask = 0;
+            mData.GetClusterMask(static_cast<unsigned>(i), mask);
+            masks.push_back(mask);
+        }
+        return masks;
+    }
+    std::string Base() const { return mDir.File("tt1"); }
+    // A program named KlustaKwik, alone on the PATH, running `body` as a shell script.
+    void FakeProgram(const std::string& body) {
+        const auto bin = mDir.Path() / "bin";
+        std::filesystem::create_directories(bin);
+        const std::string script = "#!/bin/sh\n" + body + "\n";
+        ASSERT_TRUE(WriteBytes((bin / "KlustaKwik").string(), {script.begin(), script.end()}));
+        std::filesystem::permissions(bin / "KlustaKwik", std::filesystem::perms::owner_all);
+        setenv("PATH", bin.c_str(), 1);
+    }
+    int Run(ScriptedKlustaKwikDialogRunner::Action action) {
+        mDialogRunner.SetAction(std::move(action));
+        KlustaKwikExchange exchange(mData, mUseFeature);
+        return exchange.Run(mDialog, &mDialogRunner);
+    }
+
+    TempDir mDir;
+    platform::ScriptedUserPrompts mPrompts;
+    platform::RecordingWindowRequests mWindow;
+    platform::PosixProcessRunner mRunner;
+    SpikeDataContainer mData;
+    ClusterEngine mEngine;
+    KlustaKwikDialog mDialog;
+    ScriptedKlustaKwikDialogRunner mDialogRunner;
+    std::array<bool, 8> mUseFeature{};
+    std::string mSavedPath;
+};
+
+TEST_F(KlustaKwikExchangeTest, CancelWritesNothingAndStartsNothing) {
+    LoadSmall();
+    const auto before = Masks();
+    EXPECT_EQ(Run({}), 0);
+    ASSERT_EQ(mDialogRunner.mShown.size(), 1u);
+    const KlustaKwikDialog& shown = mDialogRunner.mShown[0];
+    EXPECT_EQ(shown.mFeatureLabel[0], "Peak 0 0 0 31");
+    EXPECT_EQ(shown.mFeatureLabel[7], "Valley 7 3 0 31");
+    EXPECT_EQ(shown.mFeatureFileName, Base());
+    EXPECT_EQ(shown.mCommandLine.substr(0, Base().size() + 31), "KlustaKwik \"" + Base() + "\" 1 -ChangedThresh ");
+    EXPECT_TRUE(std::filesystem::is_empty(mDir.Path()));
+    EXPECT_EQ(Masks(), before);
+    EXPECT_TRUE(mPrompts.Messages().empty());
+    EXPECT_TRUE(mWindow.mCursors.empty());
+}
+
+TEST_F(KlustaKwikExchangeTest, OnlyWriteFeatureFilesWritesTheChosenFeaturesAndStartsNothing) {
+    LoadSmall();
+    const auto before = Masks();
+    struct Case {
+        std::array<bool, 8> use;
+        int maxPossible;
+        int maxPossibleAfter;
+    };
+    const Case cases[] = {
+        {{true, true, true, false, false, false, false, false}, 100, 32},
+        {{false, false, false, true, false, false, false, true}, 50, 32},
+        {{}, 20, 20},
+    };
+    for (const auto& c : cases) {
+        mDialog.mMaxPossibleClusters = c.maxPossible;
+        EXPECT_EQ(Run([&](KlustaKwikDialog& d) {
+                      d.mUseFeature = c.use;
+                      return ScriptedKlustaKwikDialogRunner::PressOnlyWriteFeatureFiles(d);
+                  }),
+                  0);
+        // The file holds exactly the features of the records, read back independently.
+        std::string expected = FormatC("%d\r\n", static_cast<int>(std::count(c.use.begin(), c.use.end(), true)));
+        for (int i = 0; i < mData.GetNumRecords(); ++i) {
+            for (int f = 0; f < 8; ++f) {
+                int value = 0;
+                mData.GetFeatureValue(static_cast<unsigned>(i), f, value);
+                if (c.use[f]) expected += std::to_string(value) + " ";
+            }
+            expected += "\r\n";
+        }
+        const auto bytes = ReadBytes(Base() + ".fet.1");
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected);
+        EXPECT_EQ(mUseFeature, c.use);
+        EXPECT_EQ(mDialog.mMaxPossibleClusters, c.maxPossibleAfter);
+    }
+    EXPECT_FALSE(std::filesystem::exists(Base() + ".clu.1"));
+    EXPECT_EQ(Masks(), before);
+    EXPECT_TRUE(mPrompts.Messages().empty());
+}
+
+TEST_F(KlustaKwikExchangeTest, FailuresLeaveMasksAndClustersAndRemoveAStaleClusterFile) {
+    struct Case {
+        const char* what;
+        const char* script;       // null: no program anywhere on the PATH
+        std::string messageStart;
+        std::string messagePart;
+        bool staleRemoved;
+    };
+    const Case cases[] = {
+        {"program missing", nullptr, FailedStart, "KlustaKwik " + Base() + " 1 -ChangedThresh 0.500000 -DistThresh 6.907755", false},
+        {"program fails", "echo line one\necho Unrecognised command line arguments.\nexit 3",
+         "KlustaKwik ended with exit status 3; the clusters were not changed.",
+         "---- Last output ---- \r\nline one\nUnrecognised command line arguments.", true},
+        {"program writes no cluster file", "exit 0", "KlustaKwik wrote no cluster file " + Base() + ".clu.1", "",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        mData.ClearData();
+        LoadSmall();
+        mPrompts.Clear();
+        mWindow.mCursors.clear();
+        if (c.script) {
+            FakeProgram(c.script);
+        } else {
+            std::filesystem::create_directories(mDir.Path() / "empty");
+            setenv("PATH", (mDir.Path() / "empty").c_str(), 1);
+        }
+        // A cluster file of an earlier run that would fit the data.
+        ASSERT_TRUE(WriteBytes(Base() + ".clu.1", {'3', '\n', '3', '\n', '3', '\n', '3', '\n', '3', '\n', '3', '\n',
+                                                  '3', '\n'}));
+        const auto before = Masks();
+        EXPECT_EQ(Run(ScriptedKlustaKwikDialogRunner::PressRun), 0);
+        EXPECT_EQ(Masks(), before);
+        EXPECT_TRUE(mEngine.IsClusterDefined(1));
+        EXPECT_FALSE(mEngine.IsClusterDefined(2 + 1)) << "nothing of the stale file was applied";
+        ASSERT_EQ(mPrompts.Messages().size(), 1u);
+        const std::string message = mPrompts.Messages()[0];
+        EXPECT_EQ(message.substr(0, c.messageStart.size()), c.messageStart);
+        EXPECT_NE(message.find(c.messagePart), std::string::npos) << message;
+        EXPECT_EQ(std::filesystem::exists(Base() + ".clu.1"), !c.staleRemoved);
+        if (c.script) {
+            EXPECT_EQ(mWindow.mCursors,
+                      (std::vector<platform::CursorShape>{platform::CursorShape::Wait, platform::CursorShape::Cross}));
+        }
+    }
+}
+
+TEST_F(KlustaKwikExchangeTest, RealKlustaKwikSortsThreeShapesAndCanBeUndone) {
+    SyntheticSpikes spec;
+    spec.count = 300;
+    spec.shapes = 3;
+    spec.seed = 7;
+    std::vector<int> shapes;
+    Load(spec, &shapes);
+    const auto before = Masks();
+
+    EXPECT_EQ(Run(ScriptedKlustaKwikDialogRunner::PressRun), 0);
+    EXPECT_TRUE(mPrompts.Messages().empty()) << mPrompts.Messages()[0];
+
+    // Each shape's spikes go (nearly) all to one cluster of its own.
+    std::map<int, std::map<int, int>> clustersOfShape;
+    for (int i = 0; i < spec.count; ++i) ++clustersOfShape[shapes[i]][Masks()[i]];
+    std::vector<int> majorityMasks;
+    for (const auto& [shape, counts] : clustersOfShape) {
+        const auto best = std::max_element(counts.begin(), counts.end(),
+                                           [](const auto& a, const auto& b) { return a.second < b.second; });
+        int total = 0;
+        for (const auto& [mask, n] : counts) total += n;
+        EXPECT_NE(best->first, 0) << "shape " << shape << " left unassigned";
+        EXPECT_GE(best->second, total * 95 / 100) << "shape " << shape;
+        majorityMasks.push_back(best->first);
+    }
+    std::sort(majorityMasks.begin(), majorityMasks.end());
+    EXPECT_EQ(std::unique(majorityMasks.begin(), majorityMasks.end()), majorityMasks.end());
+    int defined = 0;
+    for (int k = 1; k <= 32; ++k) defined += mEngine.IsClusterDefined(k) ? 1 : 0;
+    EXPECT_EQ(defined, 3);
+
+    Ostrevant3DBase::RestoreUndoSnapshot();
+    EXPECT_EQ(Masks(), before);
+}
+
+TEST_F(KlustaKwikExchangeTest, ClusterFileIsAppliedOnlyWhenItHasALinePerRecord) {
+    struct Case {
+        const char* what;
+        std::string text;
+        int result;
+        std::string message;            // empty: none
+        std::vector<int> masks;         // empty: unchanged
+    };
+    const std::string tooMany =
+        "The KlustaKwik output contained more spikes than the current data.\r\n"
+        "Most likely this is the wrong .clu file for the current data set.";
+    const Case cases[] = {
+        {"complete with final line end", "4\n1\n3\n33\n0\n2\n4\n", 0, "", {0, 2, 0, 0, 1, 4}},
+        {"complete without final line end", "4\r\n2\r\n2\r\n2\r\n2\r\n2\r\n5", 0, "", {1, 1, 1, 1, 1, 8}},
+        {"one line too many", "4\n1\n3\n33\n0\n2\n4\n2\n", StatusFailed, tooMany, {}},
+        {"one line too few", "4\n1\n3\n33\n0\n2\n", StatusFailed, "The KlustaKwik file was incomplete.", {}},
+        {"only the first line", "4\n", StatusFailed, "The KlustaKwik file was incomplete.", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        mData.ClearData();
+        mEngine.DeleteAllClusters();
+        LoadSmall();
+        mPrompts.Clear();
+        const auto before = Masks();
+        const std::string path = mDir.File("cells.clu.1");
+        ASSERT_TRUE(WriteBytes(path, {c.text.begin(), c.text.end()}));
+        KlustaKwikExchange exchange(mData, mUseFeature);
+        EXPECT_EQ(exchange.ReadClusters(path), c.result);
+        EXPECT_EQ(Masks(), c.masks.empty() ? before : c.masks);
+        EXPECT_EQ(mPrompts.Messages(), c.message.empty() ? std::vector<std::string>{}
+                                                         : std::vector<std::string>{c.message});
+        if (c.masks.empty()) continue;
+        for (int k = 1; k <= 4; ++k) {
+            const bool present = std::any_of(c.masks.begin(), c.masks.end(), [k](int m) { return m & (1 << (k - 1)); });
+            EXPECT_EQ(mEngine.IsClusterDefined(k), present) << k;
+        }
+        Ostrevant3DBase::RestoreUndoSnapshot();
+        EXPECT_EQ(Masks(), before);
+        EXPECT_TRUE(mEngine.IsClusterDefined(2)) << "the clusters before the file are back";
+    }
+}
+
+TEST_F(KlustaKwikExchangeTest, ClusterFileNeedsDataAndAReadableFile) {
+    KlustaKwikExchange exchange(mData, mUseFeature);
+    EXPECT_EQ(exchange.ReadClusters(mDir.File("none.clu.1")), StatusFailed);
+    EXPECT_EQ(mPrompts.Messages(), std::vector<std::string>{
+                                       "You must first open the corresponding spike file to apply these cluster "
+                                       "assignments."});
+    LoadSmall();
+    mPrompts.Clear();
+    const auto before = Masks();
+    EXPECT_EQ(exchange.ReadClusters(mDir.File("none.clu.1")), StatusFailed);
+    EXPECT_TRUE(mPrompts.Messages().empty());
+    EXPECT_EQ(Masks(), before);
+}
+
+TEST(KlustaKwikProgram, FoundBesideTheExecutableFirstThenOnThePath) {
+    TempDir dir;
+    for (const char* sub : {"beside", "a", "b", "notexec"}) std::filesystem::create_directories(dir.Path() / sub);
+    for (const char* sub : {"beside", "b", "notexec"}) {
+        const auto file = dir.Path() / sub / "KlustaKwik";
+        ASSERT_TRUE(WriteBytes(file.string(), {'#', '!', '/', 'b', 'i', 'n', '/', 's', 'h', '\n'}));
+        std::filesystem::permissions(file, std::string(sub) == "notexec" ? std::filesystem::perms::owner_read
+                                                                          : std::filesystem::perms::owner_all);
+    }
+    const std::string d = dir.Path().string();
+    EXPECT_EQ(KlustaKwikExchange::FindProgram(d + "/beside", d + "/a:" + d + "/b"), d + "/beside/KlustaKwik");
+    EXPECT_EQ(KlustaKwikExchange::FindProgram(d + "/a", d + "/notexec:" + d + "/a:" + d + "/b"), d + "/b/KlustaKwik");
+    EXPECT_EQ(KlustaKwikExchange::FindProgram(d + "/a", d + "/a"), "");
+    EXPECT_EQ(KlustaKwikExchange::FindProgram("", ""), "");
+    EXPECT_EQ(KlustaKwikExchange::CommandText("/usr/bin/KlustaKwik", {"/my data/tt1", "1"}),
+              "/usr/bin/KlustaKwik \"/my data/tt1\" 1");
+}
+
+}  // namespace
