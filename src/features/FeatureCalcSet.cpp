@@ -135,25 +135,30 @@ int FeatureCalcSet::ConvertFeatureString(std::string& text) {
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     const bool isTemplate = lowerName.find("gca_") != std::string::npos;
 
-    const int feature = ParseLeadingInt(argv[1]) - 1;
-    const int channel = ParseLeadingInt(argv[2]) - 1;
+    // Counted from 1: 0 and below have no 0-based form (and the lowest int has no predecessor).
+    auto zeroBased = [](const char* token) { return static_cast<std::int64_t>(ParseLeadingInt(token)) - 1; };
+    const std::int64_t feature = zeroBased(argv[1]);
+    const std::int64_t channel = zeroBased(argv[2]);
     if (feature < 0 || channel < 0) return StatusFeatureError;
 
     std::string result;
     if (count == 3) {
-        result = FormatC("%s %d %d", argv[0], feature, channel);
+        result = FormatC("%s %d %d", argv[0], static_cast<int>(feature), static_cast<int>(channel));
     } else if (count == 4 && strcasecmp(argv[0], "NthSample") == 0) {
-        const int sample = ParseLeadingInt(argv[3]) - 1;
+        const std::int64_t sample = zeroBased(argv[3]);
         if (sample < 0) return StatusFeatureError;
-        result = FormatC("%s %d %d %d", argv[0], feature, channel, sample);
+        result = FormatC("%s %d %d %d", argv[0], static_cast<int>(feature), static_cast<int>(channel),
+                         static_cast<int>(sample));
     } else {
         std::string rest;
         for (int t = 3; t < count; ++t) {
             rest += argv[t];
             rest += ' ';
         }
-        result = isTemplate ? FormatC("DotProduct %d %d %s", feature, channel, rest.c_str())
-                            : FormatC("%s %d %d %s", argv[0], feature, channel, rest.c_str());
+        result = isTemplate ? FormatC("DotProduct %d %d %s", static_cast<int>(feature), static_cast<int>(channel),
+                                      rest.c_str())
+                            : FormatC("%s %d %d %s", argv[0], static_cast<int>(feature), static_cast<int>(channel),
+                                      rest.c_str());
     }
     text = result;
     return StatusOk;

@@ -163,6 +163,8 @@ TEST(FeatureCalcSet, ConvertsOlderOneBasedStrings) {
         {"Peak 0 1", StatusFeatureError, "Peak 0 1"},
         {"Peak 1 0", StatusFeatureError, "Peak 1 0"},
         {"Peak 1", StatusFeatureError, "Peak 1"},
+        {"Peak -2147483648 1", StatusFeatureError, "Peak -2147483648 1"},
+        {"NthSample 1 1 -2147483648", StatusFeatureError, "NthSample 1 1 -2147483648"},
         {"", StatusFeatureError, ""},
     };
     FeatureCalcSet set;
@@ -212,6 +214,55 @@ TEST(FeatureCalcSet, PcaCalculatorUsesTheTablesHandedOverLast) {
     SpikeRecord::SetFeature(record.data(), 6, 7777);
     set.ProcessSpike(record.data(), record.data() + SpikeRecord::SampleOffset);
     EXPECT_EQ(SpikeRecord::Feature(record.data(), 6), 7777);
+}
+
+}  // namespace
+
+namespace {
+
+// Strings built from the pieces feature strings are made of, extremes included: every
+// one must be accepted or refused without reading outside a record or a table, and
+// every slot must keep a calculator of its own index.
+TEST(FeatureCalcSet, HostileStringsAndTablesStayInBounds) {
+    const char* pieces[] = {"Peak", "Valley", "Energy", "Height", "Width", "Area", "DotProduct", "NormalizedPeak",
+                            "NthSample", "ShapeMatch", "ArctanPeak", "Slope", "FFT", "PCA", "pca", "GCA_x",
+                            "0", "1", "3", "4", "7", "8", "31", "32", "-1", "-32770", "32771", "2147483647",
+                            "-2147483648", "99999999999999999999", "-m", "-M", "1e308", "nan", "-inf", "\"", "#",
+                            ",", "\t", "\"a b\"", ""};
+    std::uint32_t state = 12345;
+    auto next = [&state](std::uint32_t bound) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % bound;
+    };
+    FeatureCalcSet sets[3];
+    sets[0].SetDefaultFeaturesSE();
+    sets[1].SetDefaultFeaturesST();
+    sets[2].SetDefaultFeaturesTT();
+    const int channels[3] = {1, 2, 4};
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        const int tokens = 1 + static_cast<int>(next(40));
+        for (int t = 0; t < tokens; ++t) {
+            text += pieces[next(std::size(pieces))];
+            text += next(4) == 0 ? "," : " ";
+        }
+        FeatureCalcSet& set = sets[round % 3];
+        if (round % 50 == 0) {
+            const std::size_t rows = next(40), columns = next(40);
+            GslMatrixPtr matrix(rows && columns ? gsl_matrix_calloc(rows, columns) : nullptr);
+            set.SetPcaData(static_cast<int>(next(6)) - 1, std::move(matrix), std::vector<double>(next(40), 1.0));
+        }
+        set.SetFeature(text);
+        std::string converted = text;
+        set.ConvertFeatureString(converted);
+        set.SetFeature(converted);
+        std::vector<std::uint8_t> record = RampRecord(channels[round % 3]);
+        ASSERT_EQ(set.ProcessSpike(record.data(), record.data() + SpikeRecord::SampleOffset), 0);
+        for (int i = 0; i < 8; ++i) {
+            const FeatureCalc* calc = set.GetCalculator(i);
+            if (calc != nullptr) ASSERT_EQ(calc->GetFeatureIndex(), i) << text;
+        }
+    }
 }
 
 }  // namespace
