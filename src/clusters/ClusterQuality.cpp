@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <thread>
 
 #include "context/SpikeRecord.h"
 
@@ -81,6 +82,23 @@ ClusterQualityMeter::ClusterQualityMeter(const std::uint8_t* records, int count,
 }
 
 ClusterQualityMeter::Figures ClusterQualityMeter::Measure(std::uint32_t clusterBit) const {
+    GslErrorHandlerOff handlerOff;
+    return MeasureQuietly(clusterBit);
+}
+
+std::vector<ClusterQualityMeter::Figures> ClusterQualityMeter::MeasureMany(
+    const std::vector<std::uint32_t>& clusterBits) const {
+    GslErrorHandlerOff handlerOff;
+    std::vector<Figures> figures(clusterBits.size());
+    std::vector<std::thread> threads;
+    for (std::size_t i = 1; i < clusterBits.size(); ++i)
+        threads.emplace_back([&, i] { figures[i] = MeasureQuietly(clusterBits[i]); });
+    if (!clusterBits.empty()) figures[0] = MeasureQuietly(clusterBits[0]);
+    for (std::thread& thread : threads) thread.join();
+    return figures;
+}
+
+ClusterQualityMeter::Figures ClusterQualityMeter::MeasureQuietly(std::uint32_t clusterBit) const {
     const Figures notMeasurable;
     const int k = mNumFeatures;
     const std::size_t total = mMasks.size();
@@ -95,7 +113,6 @@ ClusterQualityMeter::Figures ClusterQualityMeter::Measure(std::uint32_t clusterB
     const std::size_t n = members[0].size();
     if (n < MinMembers || n > total / 2) return notMeasurable;
 
-    GslErrorHandlerOff handlerOff;
     std::vector<double> mean(static_cast<std::size_t>(k));
     for (int i = 0; i < k; ++i) mean[i] = gsl_stats_mean(members[i].data(), 1, n);
 

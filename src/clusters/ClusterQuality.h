@@ -8,8 +8,8 @@
 // entry of exactly 0, a singular or ill-conditioned covariance) gets NaN for both
 // figures: 0 would read as a perfect L-ratio. GSL's error handler is off during each
 // measurement and every GSL status is checked, so no data can end the process.
-// Measure is const and keeps no shared state: several clusters may be measured on
-// different threads at once.
+// GSL's handler is process-wide, so only the calling thread switches it: MeasureMany
+// spreads clusters over threads inside one switched-off span. Not for concurrent callers.
 
 #include <array>
 #include <cstdint>
@@ -30,10 +30,15 @@ public:
 
     // The figures of the cluster whose members carry `clusterBit` in their mask.
     Figures Measure(std::uint32_t clusterBit) const;
+    // The figures of several clusters at once, one thread per cluster; entry i for bits[i].
+    std::vector<Figures> MeasureMany(const std::vector<std::uint32_t>& clusterBits) const;
 
     int NumRecords() const { return static_cast<int>(mMasks.size()); }
 
 private:
+    // Measure with GSL's error handler already off.
+    Figures MeasureQuietly(std::uint32_t clusterBit) const;
+
     int mNumFeatures = 0;
     std::vector<std::int32_t> mValues;  // record-major: the used features of record 0, 1, ...
     std::vector<std::uint32_t> mMasks;

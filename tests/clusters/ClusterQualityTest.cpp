@@ -121,6 +121,23 @@ TEST(ClusterQuality, MatchesBruteForceReference) {
     }
 }
 
+TEST(ClusterQuality, ManyAtOnceEqualsOneByOne) {
+    const std::vector<Spike> spikes = Synthetic(6, 300, 1500, 120, 60);
+    const std::vector<std::uint8_t> bytes = Records(spikes);
+    const ClusterQualityMeter meter(bytes.data(), static_cast<int>(spikes.size()), RecordSize,
+                                    SpikeRecord::ClusterMaskOffset, SpikeRecord::FeatureOffset, QualityFeatures);
+    const std::vector<std::uint32_t> bits{1u, 2u, 0u, 4u};
+    const auto many = meter.MeasureMany(bits);
+    ASSERT_EQ(many.size(), bits.size());
+    for (std::size_t i = 0; i < bits.size(); ++i) {
+        const auto one = meter.Measure(bits[i]);
+        EXPECT_EQ(std::isnan(one.lRatio), std::isnan(many[i].lRatio)) << i;
+        if (!std::isnan(one.lRatio)) EXPECT_EQ(one.lRatio, many[i].lRatio) << i;
+        if (!std::isnan(one.lRatio)) EXPECT_EQ(one.isolationDistance, many[i].isolationDistance) << i;
+    }
+    EXPECT_FALSE(std::isnan(many[1].lRatio));  // cluster 2 (bit 1) is large enough
+}
+
 TEST(ClusterQuality, SeparationShowsInBothFigures) {
     const auto apart = Measure(Synthetic(5, 200, 800, 2000, 30), 1u);
     const auto mixed = Measure(Synthetic(5, 200, 800, 0, 30), 1u);
