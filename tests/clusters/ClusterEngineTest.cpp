@@ -483,3 +483,22 @@ TEST_F(ClusterEngineTest, EveryBoundaryWrittenToAFileReadsBackEqual) {
         EXPECT_EQ(reader.IsClusterDefined(cluster), !read.empty()) << cluster;
     }
 }
+
+TEST_F(ClusterEngineTest, IndexThirtyThreeNeverStandsForAMask) {
+    // As a mask 33 would mean clusters 1 and 6.
+    FakeSpikeData data(1, 3);
+    data.SetMasks({Bit(1) | Bit(6), Bit(1), Bit(6)});
+    mEngine.DefineClustersFromSpikes();
+    ASSERT_EQ(mEngine.CountClusterSpikes(33), 0);
+    EXPECT_EQ(Count(33), 0);
+    EXPECT_EQ(mEngine.SetRange(33, 0, 32768, -32768), 0);
+    mEngine.MoveSpikesToCluster(33, 2);
+    mEngine.MoveSpikesToCluster(1, 33);
+    mEngine.CopySpikesToCluster(33, 2);
+    mEngine.CopySpikesToCluster(6, 33);
+    mEngine.DeleteCluster(33);
+    mEngine.SelectAllClusters();
+    mEngine.MergeSelectedClusters();  // 1 and 6 merge; 33 takes no part
+    EXPECT_EQ(data.Masks(), (std::vector<std::uint32_t>{Bit(1), Bit(1), Bit(1)}));
+    EXPECT_FALSE(mEngine.IsClusterDefined(33));
+}
