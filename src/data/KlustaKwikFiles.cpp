@@ -1,5 +1,7 @@
 #include "data/KlustaKwikFiles.h"
 
+#include <charconv>
+
 #include "context/NumberText.h"
 
 namespace KlustaKwikFiles {
@@ -10,13 +12,18 @@ std::string FormatFeatureFile(const RecordSpan& records, const std::array<bool, 
         if (useFeature[f]) used.push_back(f);
     std::string text = FormatC("%d\r\n", static_cast<int>(used.size()));
     if (records.Empty()) return text;
-    text.reserve(text.size() + static_cast<std::size_t>(records.count) * (used.size() * 8 + 2));
+    // One line at a time through a stack buffer: a million spikes make tens of megabytes.
+    char line[8 * 12 + 2];
+    text.reserve(text.size() + static_cast<std::size_t>(records.count) * (used.size() * 6 + 2));
     for (int i = 0; i < records.count; ++i) {
+        char* at = line;
         for (int f : used) {
-            text += std::to_string(records.Feature(i, f));
-            text += ' ';
+            at = std::to_chars(at, line + sizeof line, records.Feature(i, f)).ptr;
+            *at++ = ' ';
         }
-        text += "\r\n";
+        *at++ = '\r';
+        *at++ = '\n';
+        text.append(line, at);
     }
     return text;
 }
