@@ -215,6 +215,34 @@ TEST_F(KlustaKwikExchangeTest, FailuresLeaveMasksAndClustersAndRemoveAStaleClust
     }
 }
 
+TEST_F(KlustaKwikExchangeTest, NothingStartsWithoutAFeatureFileOrAUsableDistThresh) {
+    LoadSmall();
+    FakeProgram("touch started; exit 0");
+    struct Case {
+        const char* what;
+        std::string workingDirectory;
+        float distThresh;
+        std::string messageStart;
+    };
+    const std::string missing = mDir.File("no-such-directory");
+    const Case cases[] = {
+        {"feature file cannot be written", missing, 1000.0f,
+         "The feature file " + missing + "/tt1.fet.1 could not be written: "},
+        {"DistThresh has no logarithm", mDir.Path().string(), 0.0f, "DistThresh must be a number above 0."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        mPrompts.Clear();
+        Ostrevant3DBase::mWorkingDirectory = c.workingDirectory;
+        mDialog.mDistThresh = c.distThresh;
+        EXPECT_EQ(Run(ScriptedKlustaKwikDialogRunner::PressRun), 0);
+        ASSERT_EQ(mPrompts.Messages().size(), 1u);
+        EXPECT_EQ(mPrompts.Messages()[0].substr(0, c.messageStart.size()), c.messageStart);
+        EXPECT_TRUE(mWindow.mCursors.empty());
+        EXPECT_FALSE(std::filesystem::exists(mDir.File("started")));
+    }
+}
+
 TEST_F(KlustaKwikExchangeTest, RealKlustaKwikSortsThreeShapesAndCanBeUndone) {
     SyntheticSpikes spec;
     spec.count = 300;
