@@ -47,12 +47,14 @@ public:
     explicit FeatureCalcEnergy(int featureIndex) : FeatureCalcKind(featureIndex, "Energy", 1.0 / 32.0) {}
     template <int K>
     int Compute(std::uint8_t* record) const {
-        double sum = 0.0;
+        // Squares of 16-bit samples summed over at most 32 samples are exact in 64-bit
+        // integers and in doubles alike: the integer sum gives the same value sooner.
+        std::int64_t sum = 0;
         for (int s = mFirstSample; s <= mLastSample; ++s) {
-            const double v = SampleAt<K>(record, s, mChannel);
+            const std::int64_t v = SampleAt<K>(record, s, mChannel);
             sum += v * v;
         }
-        StoreValue(record, DoubleToInt32(std::sqrt(mScale * sum)));
+        StoreValue(record, DoubleToInt32(std::sqrt(mScale * static_cast<double>(sum))));
         return StatusOk;
     }
 };
@@ -119,7 +121,7 @@ public:
     explicit FeatureCalcArea(int featureIndex) : FeatureCalcKind(featureIndex, "Area", 1.0 / 32.0) {}
     template <int K>
     int Compute(std::uint8_t* record) const {
-        double sum = 0.0;
+        int sum = 0;   // exact: at most 32 x 32768
         for (int s = mFirstSample; s <= mLastSample; ++s) {
             const int v = SampleAt<K>(record, s, mChannel);
             sum += v < 0 ? -v : v;
@@ -139,12 +141,12 @@ public:
     int ParseExtraArguments() override;
     template <int K>
     int Compute(std::uint8_t* record) const {
-        double sum = 0.0;
+        std::int64_t sum = 0;   // exact, as the double sum of these products would be
         for (int s = mFirstSample; s <= mLastSample; ++s) {
             // Each template value lies within +-32770, so the product fits 32 bits.
             sum += static_cast<std::int32_t>(SampleAt<K>(record, s, mChannel)) * mTemplate[s];
         }
-        StoreValue(record, DoubleToInt32(std::sqrt(mScale * sum)));
+        StoreValue(record, DoubleToInt32(std::sqrt(mScale * static_cast<double>(sum))));
         return StatusOk;
     }
     const std::array<int, SpikeRecord::NumSamples>& GetTemplate() const { return mTemplate; }
