@@ -244,10 +244,11 @@ int ClusterEngine::CountAllClusterSpikes() {
 int ClusterEngine::UpdateAllClusterStatistics() {
     Records records;
     if (!GetRecords(records)) return StatusFailed;
-    for (int i = 0; i <= MaxUserClusters; ++i) {
-        CountClusterSpikes(i);
-        ComputeClusterQuality(i);
-    }
+    // One counting pass for all clusters, then every cluster measured once.
+    StoreAllCounts(records);
+    std::vector<int> clusters(MaxUserClusters + 1);
+    for (int i = 0; i <= MaxUserClusters; ++i) clusters[i] = i;
+    MeasureClusters(clusters);
     return StatusOk;
 }
 

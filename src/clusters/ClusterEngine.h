@@ -21,6 +21,7 @@
 #include "context/Ostrevant3DBase.h"
 
 class RColor;
+struct RecordSpan;
 
 class ClusterEngine : public ClusterEngineInterface, public Ostrevant3DBase {
 public:
@@ -137,6 +138,27 @@ private:
     void ShowCursor(bool wait) const;
     // The single selected cluster among 0..33, or -1.
     int SingleSelected() const;
+
+    // ---- walks over all records shared by reclassification, quality and hulls
+    // The container's records as a span (layout offsets from the container).
+    RecordSpan SpanOf(const Records& records) const;
+    // Counts and populated flags of 0..32 from one pass; 33 has no bit and counts 0.
+    void StoreAllCounts(const Records& records);
+    // Isolation distance and L-ratio of the listed clusters (0..67), measured together;
+    // NaN for those that cannot be measured.
+    void MeasureClusters(const std::vector<int>& clusters);
+    // Which boundaries to make from the members of clusters.
+    struct BoundaryKinds {
+        bool ranges = false;
+        bool templates = false;
+        bool giftWrappedHulls = false;
+        bool monotoneHulls = false;
+    };
+    // Boundaries of the listed clusters made from their members, in one pass for all.
+    void CreateBoundariesFromMembers(const std::vector<int>& clusters, BoundaryKinds kinds);
+    int CreateForOneCluster(int cluster, BoundaryKinds kinds);
+    // The defined (or the selected) clusters 1..32, ascending.
+    std::vector<int> UserClusters(bool selectedOnly) const;
 
     RColor& mColors;
     int mCurrentCluster = 0;

@@ -1,14 +1,96 @@
-// Reclassification and time-range filtering of the cluster engine: turning boundaries
-// and time ranges into spike membership. Not built yet: each operation refuses with
-// StatusInvalid and changes nothing.
+// Reclassification and time-range filtering of the cluster engine: boundaries and time
+// ranges turned into spike membership. Whole-model operations walk the records once to
+// classify (time ranges included), once to count every cluster, and measure each
+// cluster once; the result is the same as classifying, filtering, counting and
+// measuring cluster by cluster.
+
+#include <numeric>
 
 #include "clusters/ClusterEngine.h"
+#include "clusters/RecordPasses.h"
 #include "context/StatusCode.h"
+#include "data/SpikeDataContainerInterface.h"
 
-int ClusterEngine::ReclassifyAllSpikes() { return StatusInvalid; }
+RecordSpan ClusterEngine::SpanOf(const Records& records) const {
+    RecordSpan span;
+    span.buffer = records.buffer;
+    span.count = records.count;
+    span.recordSize = records.size;
+    span.channels = records.channels;
+    span.maskOffset = records.maskOffset;
+    span.timestampOffset = records.timestampOffset;
+    span.featureOffset = mSpikeData->GetFeatureOffset();
+    span.sampleOffset = mSpikeData->GetSampleOffset();
+    return span;
+}
 
-int ClusterEngine::ApplyClusterBoundaries(int) { return StatusInvalid; }
+void ClusterEngine::StoreAllCounts(const Records& records) {
+    const auto counts = RecordPasses::CountMembers(SpanOf(records));
+    for (int n = 0; n <= MaxUserClusters; ++n) {
+        mSpikeCount[n] = counts[n];
+        mPopulated[n] = counts[n] != 0;
+    }
+    // Index 33 has no mask bit, so no spike is ever counted for it.
+    mSpikeCount[ExtraCluster] = 0;
+    mPopulated[ExtraCluster] = false;
+}
 
-int ClusterEngine::ClassifySpikesIntoCluster(int) { return StatusInvalid; }
+int ClusterEngine::ReclassifyAllSpikes() {
+    Records records;
+    if (!GetRecords(records)) return StatusFailed;
+    ShowCursor(true);
+    std::vector<RecordPasses::ClusterRule> rules;
+    for (int j = 1; j <= ExtraCluster; ++j)
+        if (mDefined[j] && ClusterBit(j) != 0)
+            rules.push_back({mBoundaries[j].get(), ClusterBit(j), mStartTime[j], mEndTime[j]});
+    RecordPasses::Reclassify(SpanOf(records), RecordPasses::TestChannelsForRecordSize(records.size), rules);
+    StoreAllCounts(records);
+    std::vector<int> all(ExtraCluster + 1);
+    std::iota(all.begin(), all.end(), 0);
+    MeasureClusters(all);
+    RequestRedraw();
+    ShowCursor(false);
+    return StatusOk;
+}
 
-int ClusterEngine::ApplyClusterTimeRange(int) { return StatusInvalid; }
+int ClusterEngine::ClassifySpikesIntoCluster(int cluster) {
+    Records records;
+    if (!GetRecords(records)) return StatusFailed;
+    if (!IsSlot(cluster) || !mDefined[cluster]) return StatusInvalid;
+    ShowCursor(true);
+    RecordPasses::ClassifyInto(SpanOf(records), RecordPasses::TestChannelsForRecordSize(records.size),
+                               *mBoundaries[cluster], ClusterBit(cluster));
+    StoreAllCounts(records);
+    MeasureClusters({cluster});
+    ShowCursor(false);
+    return StatusOk;
+}
+
+int ClusterEngine::ApplyClusterBoundaries(int cluster) {
+    Records records;
+    if (!GetRecords(records)) return StatusFailed;
+    if (!IsSlot(cluster)) return StatusInvalid;
+    // The first boundary of an empty cluster gathers; later changes can only shrink it.
+    if (!mPopulated[cluster]) return ClassifySpikesIntoCluster(cluster);
+    if (!mDefined[cluster]) return StatusInvalid;
+    RecordPasses::Retest(SpanOf(records), RecordPasses::TestChannelsForRecordSize(records.size),
+                         *mBoundaries[cluster], ClusterBit(cluster));
+    StoreAllCounts(records);
+    MeasureClusters({cluster});
+    return StatusOk;
+}
+
+int ClusterEngine::ApplyClusterTimeRange(int cluster) {
+    if (cluster <= 0 || cluster > ExtraCluster) return StatusOk;
+    Records records;
+    if (!GetRecords(records)) return StatusFailed;
+    ShowCursor(true);
+    RecordPasses::FilterByTime(SpanOf(records), ClusterBit(cluster), mStartTime[cluster], mEndTime[cluster]);
+    // Only this cluster's membership changed: every count is refreshed in one pass, and
+    // no other cluster's members or non-members differ, so only this one is re-measured.
+    StoreAllCounts(records);
+    MeasureClusters({cluster});
+    RequestRedraw();
+    ShowCursor(false);
+    return StatusOk;
+}

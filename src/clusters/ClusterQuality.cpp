@@ -123,7 +123,7 @@ ClusterQualityMeter::Figures ClusterQualityMeter::MeasureQuietly(std::uint32_t c
     if (!covariance || !lu || !inverse || !permutation) return notMeasurable;
     for (int i = 0; i < k; ++i) {
         for (int j = i; j < k; ++j) {
-            const double c = gsl_stats_covariance(members[i].data(), 1, members[j].data(), 1, n);
+            const double c = gsl_stats_covariance_m(members[i].data(), 1, members[j].data(), 1, n, mean[i], mean[j]);
             if (c == 0.0 || !std::isfinite(c)) return notMeasurable;
             gsl_matrix_set(covariance.get(), i, j, c);
             gsl_matrix_set(covariance.get(), j, i, c);
@@ -140,11 +140,11 @@ ClusterQualityMeter::Figures ClusterQualityMeter::MeasureQuietly(std::uint32_t c
     for (int i = 0; i < k; ++i)
         for (int j = 0; j < k; ++j) s[i * k + j] = gsl_matrix_get(inverse.get(), i, j);
 
-    // One walk over the non-members: the L-ratio sum, and the n smallest distances in a
-    // max-heap whose top ends as the n-th smallest (memory grows with n, not with N).
+    // One walk over the non-members: the L-ratio sum, and every distance kept so that
+    // the n-th smallest is picked in linear time.
     double lSum = 0.0;
-    std::vector<double> nearest;
-    nearest.reserve(n);
+    std::vector<double> distances;
+    distances.reserve(total - n);
     std::vector<double> d(static_cast<std::size_t>(k));
     for (std::size_t r = 0; r < total; ++r) {
         if ((mMasks[r] & clusterBit) != 0) continue;
@@ -156,18 +156,13 @@ ClusterQualityMeter::Figures ClusterQualityMeter::MeasureQuietly(std::uint32_t c
             d2 += d[i] * row;
         }
         lSum += ChiSquareSurvival(d2, k);
-        if (nearest.size() < n) {
-            nearest.push_back(d2);
-            std::push_heap(nearest.begin(), nearest.end());
-        } else if (d2 < nearest.front()) {
-            std::pop_heap(nearest.begin(), nearest.end());
-            nearest.back() = d2;
-            std::push_heap(nearest.begin(), nearest.end());
-        }
+        distances.push_back(d2);
     }
+    // Ties count separately: the n-th smallest of all non-member distances.
+    std::nth_element(distances.begin(), distances.begin() + static_cast<std::ptrdiff_t>(n - 1), distances.end());
     Figures figures;
     figures.lRatio = lSum / static_cast<double>(n);
-    figures.isolationDistance = nearest.front();
+    figures.isolationDistance = distances[n - 1];
     return figures;
 }
 
@@ -176,6 +171,8 @@ double ChiSquareSurvival(double x, int degreesOfFreedom) {
     if (degreesOfFreedom % 2 != 0) return gsl_cdf_chisq_Q(x, degreesOfFreedom);
     // Even degrees of freedom 2m: exp(-x/2) * sum over j < m of (x/2)^j / j!.
     const double half = x / 2.0;
+    // Far beyond any cluster the term is below the smallest double; skip the exp.
+    if (half > 800.0 && degreesOfFreedom <= 8) return 0.0;
     double term = 1.0;
     double sum = 1.0;
     for (int j = 1; j < degreesOfFreedom / 2; ++j) {

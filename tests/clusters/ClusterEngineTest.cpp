@@ -311,7 +311,7 @@ TEST_F(ClusterEngineTest, UndoRestoresBoundariesFlagsCountsAndTimeRanges) {
     Define({1, 4});
     mEngine.SetTemplateSample(4, 1, 0, 99, -99);
     mEngine.SetConvexHull(4, 0, 1, {0, 5, 5}, {0, 0, 5});
-    mEngine.SetClusterStartTime(4, 1500);
+    mEngine.SetClusterStartTime(4, 500);  // the members, at 1000 and 2000, stay inside
     mEngine.SetClusterEndTime(4, 9000);
     mEngine.CountAllClusterSpikes();
     mEngine.SelectNoClusters();
@@ -333,7 +333,7 @@ TEST_F(ClusterEngineTest, UndoRestoresBoundariesFlagsCountsAndTimeRanges) {
         EXPECT_EQ(Selected(), std::vector<int>{4});
         std::uint64_t start = 0, end = 0;
         mEngine.GetClusterTimeRange(4, start, end);
-        EXPECT_EQ(start, 1500u);
+        EXPECT_EQ(start, 500u);
         EXPECT_EQ(end, 9000u);
         COLORREF color = 0;
         mEngine.GetClusterColor(4, color);

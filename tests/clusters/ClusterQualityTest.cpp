@@ -191,7 +191,7 @@ TEST(ClusterQuality, NotMeasurableGivesNaN) {
 
 TEST(ClusterQuality, ChiSquareSurvivalMatchesGsl) {
     for (int df : {1, 2, 3, 4, 6}) {
-        for (double x : {0.0, 0.3, 1.0, 4.0, 9.5, 30.0, 200.0}) {
+        for (double x : {0.0, 0.3, 1.0, 4.0, 9.5, 30.0, 200.0, 1700.0}) {
             const double want = gsl_cdf_chisq_Q(x, df);
             EXPECT_NEAR(ChiSquareSurvival(x, df), want, 1e-12 + 1e-9 * want) << df << " " << x;
         }
