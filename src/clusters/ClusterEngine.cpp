@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "clusters/ClusterBoundaryCommand.h"
+#include "clusters/ConvexHull.h"
 #include "clusters/RColor.h"
 #include "context/SpikeRecord.h"
 #include "context/StatusCode.h"
@@ -554,6 +555,18 @@ bool ClusterEngine::HasConvexHull(int cluster, int featureX, int featureY) {
 
 int ClusterEngine::SetConvexHull(int cluster, int featureX, int featureY, std::vector<int> xs, std::vector<int> ys) {
     if (!IsSlot(cluster) || !ValidFeature(featureX) || !ValidFeature(featureY)) return StatusInvalid;
+    const std::size_t count = std::min(xs.size(), ys.size());
+    if (count > static_cast<std::size_t>(ConvexHullDef::MaxHullVertices)) {
+        // Keeping any 50 of the vertices would cut off part of the polygon: store the
+        // hull of all of them in at most 50 vertices that still hold every one.
+        std::vector<IntPoint> points;
+        for (std::size_t i = 0; i < count; ++i) points.push_back({xs[i], ys[i]});
+        ConvexHull::GiftWrap(points);
+        points = ConvexHull::LimitHullVertices(points, ConvexHullDef::MaxHullVertices);
+        xs.clear();
+        ys.clear();
+        for (const IntPoint& p : points) xs.push_back(p.x), ys.push_back(p.y);
+    }
     ConvexHullDef* hull = nullptr;
     mBoundaries[cluster]->GetOrCreateConvexHull(featureX * 8 + featureY, hull);
     hull->SetVertices(xs, ys);

@@ -269,6 +269,21 @@ TEST_F(ClusterEngineSorting, BoundariesFromAssignmentsHoldEveryMember) {
     EXPECT_EQ(xs, (std::vector<int>{Feature(10, 3), Feature(10, 3)}));
 }
 
+TEST_F(ClusterEngineSorting, LongHullListsKeepEveryVertexInside) {
+    std::vector<int> xs, ys;
+    for (int i = 0; i < 120; ++i) {
+        xs.push_back(static_cast<int>(std::lround(5000 * std::cos(i * 0.0523))));
+        ys.push_back(static_cast<int>(std::lround(5000 * std::sin(i * 0.0523))));
+    }
+    ASSERT_EQ(mEngine.SetConvexHull(3, 2, 6, xs, ys), StatusOk);
+    std::vector<int> storedX, storedY;
+    mEngine.GetConvexHull(3, 2, 6, storedX, storedY);
+    EXPECT_LE(storedX.size(), 50u);
+    ConvexHullDef hull("UNK", 3, 0, 1);
+    hull.SetVertices(storedX, storedY);
+    for (std::size_t i = 0; i < xs.size(); ++i) EXPECT_TRUE(hull.ContainsPoint(xs[i], ys[i])) << i;
+}
+
 TEST_F(ClusterEngineSorting, SingleElectrodeDefaultsAreNotMeasurableWithoutAbort) {
     Load(1, 400, true);  // clusters by shape; height = peak - valley makes features 0..3 dependent
     mEngine.DefineClustersFromSpikes();
