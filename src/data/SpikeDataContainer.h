@@ -23,6 +23,10 @@
 #include "data/MvlFileIO.h"
 #include "data/SpikeDataContainerInterface.h"
 #include "features/FeatureCalcSet.h"
+#include "platform/UserPrompts.h"
+
+class AtomicFileWriter;
+class FeatureDialogRunner;
 
 class SpikeDataContainer : public SpikeDataContainerInterface, public Ostrevant3DBase {
 public:
@@ -94,6 +98,9 @@ public:
     std::uint8_t* GetHeaderBlock() { return mHeader.data(); }
     FeatureCalcSet* GetFeatureCalcSet() { return mFeatureCalcSet.get(); }
     bool IsLoaded() const { return mLoaded; }
+    // The window of the feature dialog; null (the start) answers every dialog with Cancel.
+    // Not owned.
+    void SetFeatureDialogRunner(FeatureDialogRunner* runner);
 
 private:
     // Layout of the records now held (the numbers of every spike record; 0 before).
@@ -105,9 +112,31 @@ private:
     // Replaces the buffer; a failed allocation leaves it as it was and gives false.
     bool AllocateRecords(std::size_t bytes, std::unique_ptr<std::uint8_t[]>& buffer);
     void ShowMessage(const std::string& text) const;
+    // A question; without prompts installed the answer is Cancel (or No).
+    platform::PromptAnswer Ask(const std::string& question, platform::PromptButtons buttons) const;
+
+    // Opening, saving and closing spike files. A file is read whole into an IncomingFile
+    // and replaces the loaded data only when every step succeeded.
+    struct IncomingFile;
+    int ChooseOpenSpikeFile(std::string& path);
+    int ChooseSaveSpikeFile(std::string& path);
+    // The accepted header of `path`, if any: block, settings into the context, features.
+    int ReadHeader(const std::string& path, IncomingFile& incoming);
+    // Header, type and records of `path`; every refusal shows its message.
+    int ReadSpikeFile(const std::string& path, IncomingFile& incoming);
+    void TakeIncomingFile(IncomingFile& incoming);
+    // Path, file name pieces, data name and working directory from an opened path.
+    void TakeNames(const std::string& path);
+    // The question before closing, and the save it may ask for; StatusFailed stops the caller.
+    int AskToSaveBeforeClosing();
+    void DropClusters();
+    // The header block (or, for data without one, a header made for it) and the records
+    // with their lowest cluster numbers; false when the writer failed.
+    bool WriteHeader(AtomicFileWriter& writer) const;
+    bool WriteAllRecords(AtomicFileWriter& writer) const;
 
     std::string mFilePath;          // the path opened or last saved to; empty for online data
-    // The file object of the open and save operations lives here once they are built.
+    // No file stays open between operations: opening and saving each use their own.
     std::string mFileName;          // with extension
     std::string mFileFullPath;
     std::string mFileTitle;         // without extension
@@ -136,4 +165,5 @@ private:
     int mNumFeatureDefinitions = 0;
     int mRecalcFeaturesOnFileLoad = 2;
     bool mClusterQualityOnFileLoad = true;
+    FeatureDialogRunner* mFeatureDialogRunner = nullptr;
 };

@@ -274,9 +274,6 @@ TEST_F(ContainerTest, FeatureOperationsDelegateToTheSet) {
 }
 
 TEST_F(ContainerTest, LaterOperationsRefuseUntilBuilt) {
-    EXPECT_EQ(mData.OpenSpikeFile("/nonexistent.mtt"), StatusInvalid);
-    EXPECT_EQ(mData.SaveSpikeFile(), StatusInvalid);
-    EXPECT_EQ(mData.SelectFeatures(), StatusInvalid);
     EXPECT_EQ(mData.RunKlustaKwik(), StatusInvalid);
     EXPECT_TRUE(mPrompts.History().empty());
 }

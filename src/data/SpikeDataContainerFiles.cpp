@@ -1,0 +1,405 @@
+// The container's road of a spike file into and out of memory: the questions, the file
+// dialogs, type detection, header and records on opening; the header block and the
+// records with their lowest cluster numbers on saving; closing.
+//
+// A new file is read completely into a staging object first and replaces the loaded data
+// only when every step succeeded, so a refused file leaves the previous data, masks,
+// clusters and context settings as they were. Saving goes through a temporary file
+// that replaces the target only when it is complete.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "context/DataFileType.h"
+#include "context/NumberText.h"
+#include "context/SpikeRecord.h"
+#include "clusters/ClusterEngineInterface.h"
+#include "data/AtomicFileWriter.h"
+#include "data/DataFileHeader.h"
+#include "data/MvlFileIO.h"
+#include "data/SpikeDataContainer.h"
+#include "platform/UserPrompts.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::PromptAnswer;
+using platform::PromptButtons;
+
+constexpr char InvalidTypeMessage[] = "Invalid File Type for File Chosen, Please select a valid Morvelant Spike File";
+constexpr char UndeterminedTypeMessage[] =
+    "Unable to determine File Type for File Chosen, Please select a valid Morvelant Spike File";
+constexpr char NoRecordsMessage[] = "Error, file does not contain any records, please select a file that contains data";
+constexpr char HeaderFirstLine[] = "######## Morvelant Data File Header\r\n";
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// The context settings a header changes; put back when the file is refused after all.
+class SavedHeaderSettings {
+public:
+    SavedHeaderSettings()
+        : mADMaxValue(Ostrevant3DBase::mADMaxValue), mSamplingFrequency(Ostrevant3DBase::mSamplingFrequency) {
+        std::memcpy(mADBitVolts, Ostrevant3DBase::mADBitVolts, sizeof mADBitVolts);
+    }
+    void Restore() const {
+        Ostrevant3DBase::mADMaxValue = mADMaxValue;
+        Ostrevant3DBase::mSamplingFrequency = mSamplingFrequency;
+        std::memcpy(Ostrevant3DBase::mADBitVolts, mADBitVolts, sizeof mADBitVolts);
+    }
+
+private:
+    int mADMaxValue;
+    double mSamplingFrequency;
+    double mADBitVolts[4];
+};
+
+std::vector<platform::FileFilter> SpikeFileFilters() {
+    return {{"Morvelant Spike Files", {"*.m*"}}, {"All Files", {"*"}}};
+}
+
+// The extension of a spike file of this record size, without the dot; "dat" for others.
+std::string ExtensionForRecordSize(int recordSize) {
+    for (const DataFileTypeInfo& info : DataFileTypeTable())
+        if (info.recordSize == recordSize &&
+            (info.type == DataFileSingleElectrode || info.type == DataFileStereotrode || info.type == DataFileTetrode))
+            return info.extension;
+    return "dat";
+}
+
+// The last three letters of the lower-cased file name, as the type detection takes them.
+std::string TypeExtensionOf(const std::string& path) {
+    std::string name = fs::path(path).filename().string();
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name.size() >= 3 ? name.substr(name.size() - 3) : name;
+}
+
+bool BlockHasHeaderMagic(const std::uint8_t* block) {
+    return std::memcmp(block, HeaderMagic, HeaderMagicLength) == 0;
+}
+
+}  // namespace
+
+struct SpikeDataContainer::IncomingFile {
+    std::array<std::uint8_t, HeaderSize> header{};
+    bool headerPresent = false;
+    std::vector<std::string> definitions;
+    std::uint8_t type = 0;
+    int channels = 0;
+    int recordSize = 0;
+    std::unique_ptr<std::uint8_t[]> records;
+    int count = 0;
+};
+
+PromptAnswer SpikeDataContainer::Ask(const std::string& question, PromptButtons buttons) const {
+    // Without anyone to ask, nothing is overwritten or dropped.
+    if (mUserPrompts == nullptr) return buttons == PromptButtons::YesNoCancel ? PromptAnswer::Cancel : PromptAnswer::No;
+    return mUserPrompts->ShowMessage(question, buttons, platform::PromptIcon::Question);
+}
+
+void SpikeDataContainer::SetFeatureDialogRunner(FeatureDialogRunner* runner) { mFeatureDialogRunner = runner; }
+
+int SpikeDataContainer::OpenSpikeFileFromDialog() {
+    std::string path;
+    if (ChooseOpenSpikeFile(path) != StatusOk) return StatusFailed;
+    return OpenSpikeFile(path);
+}
+
+int SpikeDataContainer::ChooseOpenSpikeFile(std::string& path) {
+    if (mUserPrompts == nullptr) return StatusFailed;
+    platform::FileDialogRequest request;
+    request.title = "Open Morvelant Spike File";
+    request.filters = SpikeFileFilters();
+    request.initialDirectory = mWorkingDirectory;
+    const std::optional<std::string> chosen = mUserPrompts->ChooseOpenFile(request);
+    if (!chosen) return StatusFailed;
+    path = *chosen;
+    return StatusOk;
+}
+
+int SpikeDataContainer::ChooseSaveSpikeFile(std::string& path) {
+    if (mUserPrompts == nullptr) return StatusFailed;
+    platform::FileDialogRequest request;
+    request.title = "Save Morvelant Spike File";
+    request.filters = SpikeFileFilters();
+    request.initialDirectory = mWorkingDirectory;
+    // Online data has no name of its own; its extension follows its records, so that
+    // the file opens again.
+    request.initialFileName = mDataFileType != 0 ? mFileName : std::string();
+    request.defaultExtension = ExtensionForRecordSize(mRecordSize);
+    const std::optional<std::string> chosen = mUserPrompts->ChooseSaveFile(request);
+    if (!chosen) return StatusFailed;
+    path = *chosen;
+    return StatusOk;
+}
+
+int SpikeDataContainer::OpenSpikeFile(const std::string& path) {
+    bool closeLoaded = false;
+    if (mLoaded) {
+        switch (Ask("Would you like to save changes to " + mFilePath + " before opening " + path + "?",
+                    PromptButtons::YesNoCancel)) {
+            case PromptAnswer::Yes:
+                // A save that is cancelled or fails stops the open: the unsaved sorting stays.
+                if (AskToSaveBeforeClosing() != StatusOk) return StatusFailed;
+                closeLoaded = true;
+                break;
+            case PromptAnswer::No: break;
+            default: return StatusFailed;
+        }
+    }
+
+    const SavedHeaderSettings settings;
+    IncomingFile incoming;
+    if (ReadSpikeFile(path, incoming) != StatusOk) {
+        settings.Restore();
+        return StatusFailed;
+    }
+
+    if (closeLoaded) DropClusters();
+    ClearData();
+    TakeIncomingFile(incoming);
+    SetRecordLayout();
+    CreateDefaultFeatures();
+    for (int i = 0; i < mNumFeatureDefinitions; ++i) SetFeature(mFeatureDefinitions[i]);
+    PrepareAllRecords();
+    if (mRecalcFeaturesOnFileLoad == 1) {
+        RecalculateFeatures();
+    } else if (mRecalcFeaturesOnFileLoad == 2) {
+        SelectFeatures();
+    }
+    TakeNames(path);
+    mLoaded = true;
+    return StatusOk;
+}
+
+void SpikeDataContainer::TakeIncomingFile(IncomingFile& incoming) {
+    mHeader = incoming.header;
+    mHeaderPresent = incoming.headerPresent;
+    mNumFeatureDefinitions = 0;
+    for (std::string& definition : incoming.definitions) {
+        if (mNumFeatureDefinitions == MaxFeatureDefinitions) break;
+        mFeatureDefinitions[mNumFeatureDefinitions++] = std::move(definition);
+    }
+    mDataFileType = incoming.type;
+    mNumChannels = incoming.channels;
+    mRecordSize = incoming.recordSize;
+    mRecords = std::move(incoming.records);
+    mNumRecords = incoming.count;
+}
+
+void SpikeDataContainer::TakeNames(const std::string& path) {
+    const fs::path given(path);
+    std::error_code error;
+    fs::path full = fs::absolute(given, error);
+    if (error) full = given;
+    const std::string file = given.filename().string();
+    mWorkingDirectory = full.parent_path().string();
+    mDataName = file.substr(0, file.find('.'));
+    mFilePath = path;
+    mFileName = file;
+    mFileFullPath = full.string();
+    const std::size_t lastDot = file.rfind('.');
+    mFileTitle = file.substr(0, lastDot);
+    mFileExtension = lastDot == std::string::npos ? std::string() : file.substr(lastDot + 1);
+}
+
+int SpikeDataContainer::ReadHeader(const std::string& path, IncomingFile& incoming) {
+    int file = -1;
+    if (mMvlFileIO->OpenMvlFile(path, file) != StatusOk) {
+        // No accepted header: the records start at offset 0 (or the file is refused below).
+        mMvlFileIO->CloseAllMvlFiles();
+        return StatusOk;
+    }
+    const char* block = nullptr;
+    int result = mMvlFileIO->GetHeader(file, block);
+    if (result == StatusOk && std::memchr(block, '\0', HeaderSize) == nullptr) {
+        ShowMessage("Error, the header of file " + path +
+                    " is not terminated, please select a valid Morvelant Spike File");
+        result = StatusFailed;
+    }
+    if (result != StatusOk) {
+        mMvlFileIO->CloseAllMvlFiles();
+        return StatusFailed;
+    }
+    incoming.headerPresent = true;
+    std::memcpy(incoming.header.data(), block, HeaderSize);
+    ReadHeaderSettings(*mMvlFileIO, file);
+    ExtractFeatureDefinitions(HeaderText(block), [this](std::string& text) { return ConvertFeatureString(text); },
+                              incoming.definitions);
+    mMvlFileIO->CloseAllMvlFiles();
+    return StatusOk;
+}
+
+int SpikeDataContainer::ReadSpikeFile(const std::string& path, IncomingFile& incoming) {
+    // Folders, pipes and devices are refused before anything reads from them.
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        ShowMessage("Error opening file " + path + ": " + std::strerror(errno));
+        return StatusFailed;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        ShowMessage("Error, " + path + " is not a file, please select a valid Morvelant Spike File");
+        return StatusFailed;
+    }
+    if (ReadHeader(path, incoming) != StatusOk) return StatusFailed;
+    FilePtr file(std::fopen(path.c_str(), "rb"));
+    if (file == nullptr) {
+        ShowMessage("Error opening file " + path + ": " + std::strerror(errno));
+        return StatusFailed;
+    }
+    const std::uint64_t length = static_cast<std::uint64_t>(status.st_size);
+
+    DataFileType type = DataFileInvalid;
+    if (GetFileType(path, file.get(), type) != StatusOk) {
+        ShowMessage(UndeterminedTypeMessage);
+        return StatusFailed;
+    }
+    switch (type) {
+        case DataFileSingleElectrode: incoming.channels = 1; break;
+        case DataFileStereotrode: incoming.channels = 2; break;
+        case DataFileTetrode: incoming.channels = 4; break;
+        default: ShowMessage(InvalidTypeMessage); return StatusFailed;
+    }
+    incoming.type = type;
+    incoming.recordSize = SpikeRecord::RecordSizeForChannels(incoming.channels);
+
+    std::uint64_t offset = 0;
+    if (incoming.headerPresent) {
+        offset = HeaderSize;
+    } else if (FileHasHeader(file.get())) {
+        // Reading such a file from offset 0 would turn its header text into spikes.
+        ShowMessage("Error, the header of file " + path +
+                    " does not fit the file (it is shorter than a header, or its record size is not that of its "
+                    "extension), please select a valid Morvelant Spike File");
+        return StatusFailed;
+    }
+    const std::uint64_t dataLength = length > offset ? length - offset : 0;
+    const std::uint64_t count = dataLength / static_cast<std::uint64_t>(incoming.recordSize);
+    if (count == 0) {
+        ShowMessage(NoRecordsMessage);
+        return StatusFailed;
+    }
+    if (count > static_cast<std::uint64_t>(INT_MAX)) {
+        ShowMessage("Error, file " + path + " holds " + std::to_string(count) +
+                    " records, more than can be loaded at once; please select a smaller file");
+        return StatusFailed;
+    }
+    const std::size_t bytes = static_cast<std::size_t>(count) * static_cast<std::size_t>(incoming.recordSize);
+    if (!AllocateRecords(bytes, incoming.records)) {
+        ShowMessage("Error allocating spike data buffer, pointer returned a NULL value.  Unable to proceed.");
+        return StatusFailed;
+    }
+    if (std::fseek(file.get(), static_cast<long>(offset), SEEK_SET) != 0) {
+        ShowMessage("Error reading from file, unable to read intended amount of data, bytes read = 0");
+        return StatusFailed;
+    }
+    const std::size_t read = std::fread(incoming.records.get(), 1, bytes, file.get());
+    if (read != bytes) {
+        ShowMessage("Error reading from file, unable to read intended amount of data, bytes read = " +
+                    std::to_string(read));
+        return StatusFailed;
+    }
+    // The data ends at the first record without a timestamp: without a first one there
+    // is nothing to load.
+    if (SpikeRecord::Timestamp(incoming.records.get()) == 0) {
+        ShowMessage(NoRecordsMessage);
+        return StatusFailed;
+    }
+    incoming.count = static_cast<int>(count);
+    return StatusOk;
+}
+
+int SpikeDataContainer::AskToSaveBeforeClosing() {
+    switch (Ask("Would you like to save this data before closing?", PromptButtons::YesNoCancel)) {
+        case PromptAnswer::Yes: return SaveSpikeFile() == StatusOk ? StatusOk : StatusFailed;
+        case PromptAnswer::No: return StatusOk;
+        default: return StatusFailed;
+    }
+}
+
+void SpikeDataContainer::DropClusters() {
+    if (mClusterEngine == nullptr) return;
+    mClusterEngine->DeleteAllClusters();
+    mClusterEngine->OnSpikeDataClosed();
+}
+
+int SpikeDataContainer::CloseSpikeFile() {
+    if (AskToSaveBeforeClosing() != StatusOk) return StatusFailed;
+    DropClusters();
+    return ClearData();
+}
+
+int SpikeDataContainer::SaveSpikeFile() {
+    if (mRecords == nullptr || mNumRecords <= 0) {
+        ShowMessage("Error, there is no spike data to save");
+        return StatusFailed;
+    }
+    std::string path;
+    if (ChooseSaveSpikeFile(path) != StatusOk) return StatusFailed;
+
+    // A spike extension of another record kind would make the file unreadable.
+    const DataFileTypeInfo* named = FindDataFileType(TypeExtensionOf(path));
+    if (named != nullptr && named->recordSize != mRecordSize) {
+        ShowMessage("Error, the name " + path + " is that of another kind of data file; please save this data as a ." +
+                    ExtensionForRecordSize(mRecordSize) + " file");
+        return StatusFailed;
+    }
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0 &&
+        Ask("The file " + path + " exists.  Would you like to overwrite this file?", PromptButtons::YesNo) !=
+            PromptAnswer::Yes) {
+        return StatusFailed;
+    }
+
+    AtomicFileWriter writer(path);
+    if (!writer.Open() || !WriteHeader(writer) || !WriteAllRecords(writer) || !writer.Commit()) {
+        ShowMessage("Error saving spike file " + path + ": " + writer.ErrorText() + ".  The file was not changed.");
+        return StatusFailed;
+    }
+    mFilePath = path;
+    return StatusOk;
+}
+
+bool SpikeDataContainer::WriteHeader(AtomicFileWriter& writer) const {
+    if (BlockHasHeaderMagic(mHeader.data())) return writer.Write(mHeader.data(), HeaderSize);
+
+    // Data without a header of its own (pulled online, or an old file of records only)
+    // gets one, so that the file is read with its record size and features again.
+    std::string text = HeaderFirstLine;
+    text += "\t-RecordSize " + std::to_string(mRecordSize) + "\r\n";
+    text += "\t-ADMaxValue " + std::to_string(mADMaxValue) + "\r\n";
+    for (int i = 0; i < SpikeRecord::NumFeatures && mFeatureCalcSet; ++i) {
+        std::string definition;
+        if (mFeatureCalcSet->GetFeature(i, definition) == StatusOk) text += "\t-Feature " + definition + "\r\n";
+    }
+    std::array<std::uint8_t, HeaderSize> block{};
+    std::memcpy(block.data(), text.data(), std::min<std::size_t>(text.size(), HeaderSize - 1));
+    return writer.Write(block.data(), HeaderSize);
+}
+
+bool SpikeDataContainer::WriteAllRecords(AtomicFileWriter& writer) const {
+    // The masks become cluster numbers in a copy, chunk by chunk: the records in memory
+    // and the undo copy of the masks stay as they are.
+    const std::size_t recordSize = static_cast<std::size_t>(mRecordSize);
+    const std::size_t perChunk = std::max<std::size_t>(1, (std::size_t{1} << 20) / recordSize);
+    std::vector<std::uint8_t> chunk(perChunk * recordSize);
+    for (std::size_t first = 0; first < static_cast<std::size_t>(mNumRecords); first += perChunk) {
+        const std::size_t n = std::min(perChunk, static_cast<std::size_t>(mNumRecords) - first);
+        std::memcpy(chunk.data(), mRecords.get() + first * recordSize, n * recordSize);
+        for (std::size_t r = 0; r < n; ++r) {
+            std::uint8_t* record = chunk.data() + r * recordSize;
+            int value = static_cast<int>(SpikeRecord::CellNumber(record));
+            MaskToLowestCluster(value);
+            SpikeRecord::SetCellNumber(record, static_cast<std::uint32_t>(value));
+        }
+        if (!writer.Write(chunk.data(), n * recordSize)) return false;
+    }
+    return true;
+}
