@@ -12,10 +12,16 @@ namespace {
 
 bool OnScale(std::int64_t value) { return value >= BoundaryScaleMin && value <= BoundaryScaleMax; }
 
-// Sign of (b - a) x (c - a); 128-bit because coordinates may span the whole int range.
-int CrossSign(std::int64_t ax, std::int64_t ay, std::int64_t bx, std::int64_t by, std::int64_t cx, std::int64_t cy) {
-    const __int128 cross = static_cast<__int128>(bx - ax) * (cy - ay) - static_cast<__int128>(by - ay) * (cx - ax);
+// Sign of the cross product (ux, uy) x (vx, vy); 128-bit because the vectors may span
+// the whole int range (and a centroid offset is scaled by up to 50 vertices).
+int CrossSign(std::int64_t ux, std::int64_t uy, std::int64_t vx, std::int64_t vy) {
+    const __int128 cross = static_cast<__int128>(ux) * vy - static_cast<__int128>(uy) * vx;
     return cross > 0 ? 1 : (cross < 0 ? -1 : 0);
+}
+
+// Sign of (b - a) x (c - a).
+int CrossSign(std::int64_t ax, std::int64_t ay, std::int64_t bx, std::int64_t by, std::int64_t cx, std::int64_t cy) {
+    return CrossSign(bx - ax, by - ay, cx - ax, cy - ay);
 }
 
 bool ValidFeature(int feature) { return static_cast<unsigned>(feature) < static_cast<unsigned>(SpikeRecord::NumFeatures); }
@@ -218,16 +224,18 @@ void ConvexHullDef::SetVertices(const std::vector<int>& xs, const std::vector<in
 }
 
 void ConvexHullDef::VerticesChanged() {
+    mSumX = 0;
+    mSumY = 0;
     mCentroidX = 0.0;
     mCentroidY = 0.0;
     mHasArea = false;
     if (mNumVertices == 0) return;
     for (int i = 0; i < mNumVertices; ++i) {
-        mCentroidX += mX[i];
-        mCentroidY += mY[i];
+        mSumX += mX[i];
+        mSumY += mY[i];
     }
-    mCentroidX /= mNumVertices;
-    mCentroidY /= mNumVertices;
+    mCentroidX = static_cast<double>(mSumX) / mNumVertices;
+    mCentroidY = static_cast<double>(mSumY) / mNumVertices;
     // Area exists when some vertex lies off the line through the first two distinct ones.
     int second = 1;
     while (second < mNumVertices && mX[second] == mX[0] && mY[second] == mY[0]) ++second;
@@ -250,26 +258,22 @@ bool ConvexHullDef::ContainsPoint(std::int64_t px, std::int64_t py) const {
     for (int i = 0; i < mNumVertices; ++i)
         if (mX[i] == px && mY[i] == py) return true;
     if (!mHasArea) return ContainsPointFlat(px, py);
-    const double cx = mCentroidX;
-    const double cy = mCentroidY;
+    // For each edge the point fails when it lies strictly on the other side of the edge's
+    // line from the centroid. The sides are the signs of exact cross products: with the
+    // line's slope and intercept in floating point, points on a slanted edge land on
+    // either side by rounding, and hulls made from a cluster's spikes lose the spikes
+    // that lie on their edges. The centroid enters scaled by the vertex count, so its
+    // offset from the edge stays an integer.
+    const std::int64_t n = mNumVertices;
     for (int i = 0; i < mNumVertices; ++i) {
         const int next = (i + 1) % mNumVertices;
-        const std::int64_t x1 = mX[i], y1 = mY[i], x2 = mX[next], y2 = mY[next];
+        const std::int64_t x1 = mX[i], y1 = mY[i];
+        const std::int64_t ex = mX[next] - x1, ey = mY[next] - y1;
         // A repeated vertex is no edge: it has no line to be on the far side of.
-        if (x1 == x2 && y1 == y2) continue;
-        if (y1 == y2) {
-            const double y = static_cast<double>(y1);
-            if ((cy > y && py < y1) || (cy < y && py > y1)) return false;
-        } else if (x1 == x2) {
-            const double x = static_cast<double>(x1);
-            if ((cx > x && px < x1) || (cx < x && px > x1)) return false;
-        } else {
-            const double m = static_cast<double>(y2 - y1) / static_cast<double>(x2 - x1);
-            const double b = static_cast<double>(y1) - static_cast<double>(x1) * m;
-            const double dp = static_cast<double>(py) - (static_cast<double>(px) * m + b);
-            const double dc = cy - (cx * m + b);
-            if ((dp > 0 && dc < 0) || (dp < 0 && dc > 0)) return false;
-        }
+        if (ex == 0 && ey == 0) continue;
+        const int pointSide = CrossSign(ex, ey, px - x1, py - y1);
+        const int centroidSide = CrossSign(ex, ey, mSumX - n * x1, mSumY - n * y1);
+        if (pointSide * centroidSide < 0) return false;
     }
     return true;
 }

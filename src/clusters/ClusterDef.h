@@ -100,7 +100,8 @@ public:
     int ParseBoundary(std::string text) override;
     // A hull without vertices leaves `out` unchanged and returns 0.
     int GetBoundaryString(std::string& out) const override;
-    // A hull with area: the point is not strictly beyond any edge line from the centroid.
+    // A hull with area: the point is not strictly beyond any edge line from the centroid
+    // (decided in exact integer arithmetic, so points on an edge always pass).
     // A hull without area (one point, or all vertices on one line) accepts only the points
     // on it: a polygon with no inside has nothing to be inside of.
     bool IsInside(const std::uint8_t* record) const override;
@@ -132,5 +133,8 @@ private:
     int mNumVertices = 0;
     double mCentroidX = 0.0;
     double mCentroidY = 0.0;
+    // The vertex sums, the centroid times the vertex count, for exact side tests.
+    std::int64_t mSumX = 0;
+    std::int64_t mSumY = 0;
     bool mHasArea = false;
 };

@@ -108,6 +108,12 @@ TEST(ConvexHullDef, TestsPointsAgainstTheOutline) {
         // A vertex listed twice in a row adds no edge to be beyond.
         {"triangle with repeated vertex", {0, 10, 10, 0}, {0, 3, 3, 10}, {{1, 1}, {2, 7}}, {{9, 9}, {-1, 5}}},
         {"far coordinates", {-2000000000, 2000000000, 0}, {-2000000000, -2000000000, 2000000000}, {{0, 0}}, {{0, 2000000001}}},
+        // Integer points on slanted edges are on the edge's line, so they pass; one step
+        // off the edge they are outside.
+        {"on a slanted edge", {-30974, -26588, -2805}, {2255, 12962, 3846},
+         {{-26792, 12464}, {-26690, 12713}}, {{-26793, 12464}}},
+        {"on another slanted edge", {11250, 10137, 12575}, {30009, 30429, -13787},
+         {{11197, 30029}, {11144, 30049}, {11091, 30069}}, {{11197, 30030}}},
     };
     for (const Case& c : cases) {
         const ConvexHullDef hull = Hull(c.xs, c.ys);
