@@ -49,6 +49,7 @@ FeatureDialogWindow::FeatureDialogWindow(FeatureDialog& dialog, QWidget* parent)
     for (int row = 0; row < FeatureDialog::NumRows; ++row) {
         Row& r = mRows[row];
         r.featureList->setCurrentRow(mDialog.mFeatureIndex[row]);
+        if (r.featureList->currentItem() != nullptr) r.featureList->scrollToItem(r.featureList->currentItem());
         r.electrode->setCurrentIndex(mDialog.mElectrode[row]);
         r.firstSample->setCurrentIndex(mDialog.mFirstSample[row]);
         r.lastSample->setCurrentIndex(mDialog.mLastSample[row]);
