@@ -32,5 +32,19 @@ function(ostrevant_test_folder folder)
     target_link_libraries(${target} PRIVATE GTest::gtest_main)
   endif()
   target_compile_definitions(${target} PRIVATE OSTREVANT_TOOLS_DIR="$<TARGET_FILE_DIR:spikefile_writer>")
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${folder}." PROPERTIES LABELS "${folder};${ARG_LABELS}")
+  # NO_PRETTY_VALUES keeps the printed parameter values of parameterised tests out of
+  # their names.
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${folder}." NO_PRETTY_VALUES
+                       PROPERTIES LABELS ${folder})
+  # Further labels go on in a file of their own that CTest reads after the discovered
+  # tests: a list handed to the discovery's PROPERTIES is split on its way through and
+  # all labels but the first are lost.
+  if(ARG_LABELS)
+    set(labels_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake")
+    file(WRITE "${labels_file}"
+         "if(${target}_TESTS)\n"
+         "  set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${folder};${ARG_LABELS}\")\n"
+         "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${labels_file}")
+  endif()
 endfunction()

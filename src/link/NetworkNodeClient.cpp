@@ -123,9 +123,9 @@ bool NetworkNodeClient::InitializeClient(const std::string& serverName, int port
     mServerName = serverName;
     mConnected = true;
 
-    if (SendTextMessage("-GetApplicationName")) {
-        std::string reply;
-        RecieveTextMessage(reply);
+    // A failed reply has closed the connection again; its names then stay "Not Connected".
+    std::string reply;
+    if (SendTextMessage("-GetApplicationName") && RecieveTextMessage(reply)) {
         const auto blank = reply.find(' ');
         mServerApplicationName = blank == std::string::npos ? reply : reply.substr(blank + 1);
     }
@@ -289,6 +289,8 @@ bool NetworkNodeClient::SendTextMessage(const std::string& command) {
 
 bool NetworkNodeClient::SendMessage(const char* data, int length) {
     if (!mConnected) return false;
+    // A frame announces its size as a signed count; nothing below 0 can be framed.
+    if (length < 0 || (data == nullptr && length > 0)) return false;
     std::vector<unsigned char> frame(static_cast<std::size_t>(length) + MessageHeader::Size, 0);
     MessageHeader header;
     header.messageSize = length;

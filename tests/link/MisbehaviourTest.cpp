@@ -84,6 +84,7 @@ TEST_F(LinkTest, AnUnansweredNameRequestFailsTheConnectAndTheNextOneWorks) {
     TalvexClient& client = MakeClient();
     EXPECT_FALSE(client.Connect("127.0.0.1", false));
     EXPECT_FALSE(client.NodeClient().IsOpen());
+    EXPECT_EQ(client.NodeClient().ServerApplicationName(), "Not Connected");
     mServer->ClearScript();
     EXPECT_TRUE(client.Connect("127.0.0.1", false));
     EXPECT_EQ(client.NodeClient().ServerApplicationName(), "Vistrel");

@@ -97,6 +97,13 @@ TEST_F(LinkTest, ARequestIsOneFrameWithItsNul) {
                                                 0x00, '-',  'G',  'e',  't',  'A',  'p',  'p',  'l',  'i',  'c',
                                                 'a',  't',  'i',  'o',  'n',  'N',  'a',  'm',  'e',  0x00};
     EXPECT_EQ(mServer->RequestFrames().at(0), expected);
+
+    // Nothing of a negative size can be framed: refused without traffic, connection kept.
+    NetworkNodeClient& node = mClient->NodeClient();
+    const std::size_t framesBefore = mServer->RequestFrames().size();
+    EXPECT_FALSE(node.SendMessage("-GetApplicationName", -1));
+    EXPECT_TRUE(node.IsOpen());
+    EXPECT_EQ(mServer->RequestFrames().size(), framesBefore);
 }
 
 TEST_F(LinkTest, SendCommandReturnsTheReplyUpToItsNul) {
