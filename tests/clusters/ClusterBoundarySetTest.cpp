@@ -233,3 +233,44 @@ TEST(ClusterBoundarySet, ReadsHullBodies) {
     EXPECT_EQ(xs.back(), 49);
     EXPECT_EQ(ys.back(), -49);
 }
+
+TEST(ClusterBoundarySet, EachRecordKindTestsItsOwnChannelLayout) {
+    // Channel c of every sample holds 100 * (c + 1) with the sign alternating by
+    // sample, so only the right channel at the right stride fits an envelope.
+    struct Case {
+        int channels;
+        int templateChannel;
+        bool joins;
+    };
+    const Case cases[] = {
+        {1, 0, true}, {1, 1, false},                                // a single electrode has no channel 1
+        {2, 0, true}, {2, 1, true},  {2, 2, false},
+        {4, 0, true}, {4, 1, true},  {4, 3, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> record(SpikeRecord::RecordSizeForChannels(c.channels), 0);
+        for (int channel = 0; channel < c.channels; ++channel)
+            for (int i = 0; i < 32; ++i)
+                SpikeRecord::SetSample(record.data(), c.channels, i, channel,
+                                       static_cast<std::int16_t>((i % 2 ? -1 : 1) * 100 * (channel + 1)));
+        ClusterBoundarySet set("UNK", 2);
+        TemplateDef* envelope = nullptr;
+        ASSERT_EQ(set.GetOrCreateTemplate(c.templateChannel, envelope), 0);
+        for (int i = 0; i < 32; ++i) envelope->mUpper[i] = envelope->mLower[i] = (i % 2 ? -1 : 1) * 100 * (c.templateChannel + 1);
+        switch (c.channels) {
+            case 1: set.ClassifySpikeSE(record.data()); break;
+            case 2: set.ClassifySpikeST(record.data()); break;
+            default: set.ClassifySpikeTT(record.data()); break;
+        }
+        EXPECT_EQ(SpikeRecord::CellNumber(record.data()), c.joins ? 2u : 0u)
+            << c.channels << " channels, template channel " << c.templateChannel;
+        if (!c.joins) continue;
+        // A member that still fits stays when re-tested by the same record kind.
+        switch (c.channels) {
+            case 1: set.RetestSpikeSE(record.data()); break;
+            case 2: set.RetestSpikeST(record.data()); break;
+            default: set.RetestSpikeTT(record.data()); break;
+        }
+        EXPECT_EQ(SpikeRecord::CellNumber(record.data()), 2u) << c.channels << " channels, retest";
+    }
+}
