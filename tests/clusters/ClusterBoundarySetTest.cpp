@@ -243,9 +243,9 @@ TEST(ClusterBoundarySet, EachRecordKindTestsItsOwnChannelLayout) {
         bool joins;
     };
     const Case cases[] = {
-        {1, 0, true}, {1, 1, false},                                // a single electrode has no channel 1
-        {2, 0, true}, {2, 1, true},  {2, 2, false},
-        {4, 0, true}, {4, 1, true},  {4, 3, true},
+        {1, 0, true}, {1, 1, false},  // a single electrode has no channel 1
+        {2, 0, true}, {2, 1, true}, {2, 2, false},
+        {4, 0, true}, {4, 1, true}, {4, 3, true},
     };
     for (const Case& c : cases) {
         std::vector<std::uint8_t> record(SpikeRecord::RecordSizeForChannels(c.channels), 0);
@@ -256,7 +256,8 @@ TEST(ClusterBoundarySet, EachRecordKindTestsItsOwnChannelLayout) {
         ClusterBoundarySet set("UNK", 2);
         TemplateDef* envelope = nullptr;
         ASSERT_EQ(set.GetOrCreateTemplate(c.templateChannel, envelope), 0);
-        for (int i = 0; i < 32; ++i) envelope->mUpper[i] = envelope->mLower[i] = (i % 2 ? -1 : 1) * 100 * (c.templateChannel + 1);
+        for (int i = 0; i < 32; ++i)
+            envelope->mUpper[i] = envelope->mLower[i] = (i % 2 ? -1 : 1) * 100 * (c.templateChannel + 1);
         switch (c.channels) {
             case 1: set.ClassifySpikeSE(record.data()); break;
             case 2: set.ClassifySpikeST(record.data()); break;
