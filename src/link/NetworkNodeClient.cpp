@@ -316,6 +316,8 @@ bool NetworkNodeClient::SendMessage(const char* data, int length) {
 }
 
 bool NetworkNodeClient::GetBuffer(char* buffer, int count) {
+    // Without a socket there is nothing to wait for: no time-out, no log entry.
+    if (!mConnected) return false;
     int received = 0;
     while (received < count) {
         pollfd descriptor{mSocket, POLLIN, 0};

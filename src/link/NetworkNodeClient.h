@@ -56,7 +56,8 @@ public:
     bool RecieveTextMessage(std::string& reply);
     // One frame's payload into `message` (resized to it); size is its length.
     bool RecieveMessage(std::vector<char>& message, int& size);
-    // Exactly `count` bytes, waiting at most the time-out for each piece.
+    // Exactly `count` bytes, waiting at most the time-out for each piece; false at once
+    // when closed.
     bool GetBuffer(char* buffer, int count);
     // Drops one registration of an entity on its stream; sends "-CloseStream" when the last went.
     bool CloseStream(const std::string& objectName, const std::string& dataType);

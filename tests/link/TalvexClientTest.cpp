@@ -138,6 +138,9 @@ TEST_F(LinkTest, ClosedClientFailsAtOnceAndSendsNothing) {
     EXPECT_FALSE(client.SetApplicationName("Ostrevant3D"));
     EXPECT_FALSE(client.RequestRingBuffer("TT1", buffer.data(), 64, &numBytes));
     EXPECT_FALSE(client.Disconnect());
+    char byte = 0;
+    EXPECT_FALSE(client.NodeClient().GetBuffer(&byte, 1));
+    EXPECT_EQ(LogText().find("no data arrived within the time-out"), std::string::npos);
     EXPECT_EQ(reply, "unchanged");
     EXPECT_EQ(numBytes, 0);
     EXPECT_TRUE(std::all_of(buffer.begin(), buffer.end(), [](char c) { return c == 0; }));
