@@ -61,9 +61,9 @@ void ClusterExports::ReportFiles(const std::string& writtenText, const std::vect
     ShowMessage(text);
 }
 
-int ClusterExports::SaveMultipleSpikeFiles() {
+int ClusterExports::SaveMultipleSpikeFiles(const std::uint8_t* headerBlock) {
     const RecordSpan records = Records();
-    const std::vector<std::uint8_t> header(mHeaderBlock, mHeaderBlock + HeaderSize);
+    const std::vector<std::uint8_t> header(headerBlock, headerBlock + HeaderSize);
     for (int cluster : DefinedClusters()) {
         const std::string path = ClusterExportFiles::ClusterOutputName(
             mWorkingDirectory, mDataName, cluster, ClusterExportFiles::SpikeFileExtension(records.recordSize));

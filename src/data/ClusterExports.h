@@ -20,12 +20,11 @@ class SpikeDataContainerInterface;
 
 class ClusterExports : public Ostrevant3DBase {
 public:
-    // `headerBlock` is the container's 16384-byte header, the head of every spike file.
-    ClusterExports(SpikeDataContainerInterface& data, const std::uint8_t* headerBlock)
-        : mData(data), mHeaderBlock(headerBlock) {}
+    explicit ClusterExports(SpikeDataContainerInterface& data) : mData(data) {}
 
-    // Asks before overwriting; stops at the first refusal or failure (StatusFailed).
-    int SaveMultipleSpikeFiles();
+    // Each file is `headerBlock` (16384 bytes) and the cluster's records. Asks before
+    // overwriting; stops at the first refusal or failure (StatusFailed).
+    int SaveMultipleSpikeFiles(const std::uint8_t* headerBlock);
     // Each returns StatusFailed when some file could not be written (after writing the rest).
     int SaveTimestampFiles();
     int SaveAsciiTimestampFiles();
@@ -44,5 +43,4 @@ private:
     void ReportFiles(const std::string& writtenText, const std::vector<std::string>& failures) const;
 
     SpikeDataContainerInterface& mData;
-    const std::uint8_t* mHeaderBlock;
 };

@@ -27,6 +27,7 @@
 
 class AtomicFileWriter;
 class FeatureDialogRunner;
+class KlustaKwikDialogRunner;
 
 class SpikeDataContainer : public SpikeDataContainerInterface, public Ostrevant3DBase {
 public:
@@ -101,6 +102,11 @@ public:
     // The window of the feature dialog; null (the start) answers every dialog with Cancel.
     // Not owned.
     void SetFeatureDialogRunner(FeatureDialogRunner* runner);
+    // The window of the KlustaKwik dialog; null (the start) answers it with Cancel. Not owned.
+    void SetKlustaKwikDialogRunner(KlustaKwikDialogRunner* runner) { mKlustaKwikDialogRunner = runner; }
+    // The features chosen in the last KlustaKwik run, of every record, as KlustaKwik's
+    // feature file; 0, or StatusFailed (with a message) when it cannot be written.
+    int WriteFeatureFile(const std::string& path);
 
 private:
     // Layout of the records now held (the numbers of every spike record; 0 before).
@@ -132,6 +138,9 @@ private:
     void DropClusters();
     // The header block (or, for data without one, a header made for it) and the records
     // with their lowest cluster numbers; false when the writer failed.
+    // The header block as every written spike file starts: the loaded one, or one made
+    // for data without a header.
+    std::array<std::uint8_t, HeaderSize> HeaderToWrite() const;
     bool WriteHeader(AtomicFileWriter& writer) const;
     bool WriteAllRecords(AtomicFileWriter& writer) const;
 
@@ -166,4 +175,5 @@ private:
     int mRecalcFeaturesOnFileLoad = 2;
     bool mClusterQualityOnFileLoad = true;
     FeatureDialogRunner* mFeatureDialogRunner = nullptr;
+    KlustaKwikDialogRunner* mKlustaKwikDialogRunner = nullptr;
 };

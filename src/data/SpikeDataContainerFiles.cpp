@@ -368,7 +368,12 @@ int SpikeDataContainer::SaveSpikeFile() {
 }
 
 bool SpikeDataContainer::WriteHeader(AtomicFileWriter& writer) const {
-    if (BlockHasHeaderMagic(mHeader.data())) return writer.Write(mHeader.data(), HeaderSize);
+    const auto block = HeaderToWrite();
+    return writer.Write(block.data(), HeaderSize);
+}
+
+std::array<std::uint8_t, SpikeDataContainer::HeaderSize> SpikeDataContainer::HeaderToWrite() const {
+    if (BlockHasHeaderMagic(mHeader.data())) return mHeader;
 
     // Data without a header of its own (pulled online, or an old file of records only)
     // gets one, so that the file is read with its record size and features again.
@@ -381,7 +386,7 @@ bool SpikeDataContainer::WriteHeader(AtomicFileWriter& writer) const {
     }
     std::array<std::uint8_t, HeaderSize> block{};
     std::memcpy(block.data(), text.data(), std::min<std::size_t>(text.size(), HeaderSize - 1));
-    return writer.Write(block.data(), HeaderSize);
+    return block;
 }
 
 bool SpikeDataContainer::WriteAllRecords(AtomicFileWriter& writer) const {

@@ -8,7 +8,6 @@
 #include "SpikeFileWriter.h"
 #include "clusters/ClusterEngine.h"
 #include "context/SpikeRecord.h"
-#include "data/ClusterExports.h"
 #include "data/SpikeDataContainer.h"
 #include "platform/RecordingWindowRequests.h"
 #include "platform/ScriptedUserPrompts.h"
@@ -18,7 +17,8 @@ namespace {
 
 // Six stereotrode spikes at 1000 us apart (timestamps 1000000 + 1000 i) in clusters
 // 1, 3, 0, 1+3, 3, 0 (masks 1, 4, 0, 5, 4, 0), data named "rat3" in a fresh directory,
-// with a real container and cluster engine in the context.
+// with a real container and cluster engine in the context. The exports run through the
+// container's operations.
 class ExportTest : public ::testing::Test {
 protected:
     ExportTest() : mEngine(Ostrevant3DBase::mRColorInstance) {}
@@ -56,7 +56,6 @@ protected:
         Ostrevant3DBase::mDataName.clear();
         Ostrevant3DBase::mSamplingFrequency = 0.0;
     }
-    ClusterExports Exports() { return ClusterExports(mData, mData.GetHeaderBlock()); }
     std::vector<int> Masks() {
         std::vector<int> masks;
         for (int i = 0; i < mData.GetNumRecords(); ++i) {
@@ -100,7 +99,7 @@ std::vector<std::uint64_t> MicrosecondsInMClustFile(const std::vector<std::uint8
 }
 
 TEST_F(ExportTest, MClustFilesHoldTheLowestClusterAndReadBackIntoTheMasks) {
-    EXPECT_EQ(Exports().SaveTimestampFiles(), 0);
+    EXPECT_EQ(mData.SaveTimestampFiles(), 0);
     EXPECT_EQ(FilesWritten(), (std::vector<std::string>{"rat3_OT_01.t", "rat3_OT_03.t"}));
     EXPECT_EQ(MicrosecondsInMClustFile(ReadBytes(mDir.File("rat3_OT_01.t"))),
               (std::vector<std::uint64_t>{1000000, 1003000}));
@@ -115,7 +114,7 @@ TEST_F(ExportTest, MClustFilesHoldTheLowestClusterAndReadBackIntoTheMasks) {
     mEngine.DeleteAllClusters();
     mPrompts.Clear();
     mPrompts.QueuePaths({mDir.File("rat3_OT_01.t"), mDir.File("rat3_OT_03.t")});
-    EXPECT_EQ(Exports().OpenTimestampFiles(), 0);
+    EXPECT_EQ(mData.OpenTimestampFiles(), 0);
     EXPECT_EQ(Masks(), (std::vector<int>{1, 4, 0, 1, 4, 0}));
     EXPECT_TRUE(mEngine.IsClusterDefined(1));
     EXPECT_TRUE(mEngine.IsClusterDefined(3));
@@ -131,7 +130,7 @@ TEST_F(ExportTest, TimestampFilesNamingNoClusterAreRefused) {
     const auto before = Masks();
     mPrompts.QueuePaths({mDir.File("rat3_OT_33.t"), mDir.File("cells.t"), mDir.File("rat3_OT_00.t"),
                          mDir.File("missing_OT_04.t"), mDir.File("rat3_OT_02.t")});
-    EXPECT_EQ(Exports().OpenTimestampFiles(), 0);
+    EXPECT_EQ(mData.OpenTimestampFiles(), 0);
     auto expected = before;
     expected[0] |= 2;  // only the file naming cluster 2 was read
     EXPECT_EQ(Masks(), expected);
@@ -143,19 +142,19 @@ TEST_F(ExportTest, TimestampFilesNamingNoClusterAreRefused) {
 
     mPrompts.Clear();
     mPrompts.QueuePaths({});
-    EXPECT_EQ(Exports().OpenTimestampFiles(), StatusFailed) << "cancelled";
+    EXPECT_EQ(mData.OpenTimestampFiles(), StatusFailed) << "cancelled";
     mData.ClearData();
-    EXPECT_EQ(Exports().OpenTimestampFiles(), StatusFailed);
+    EXPECT_EQ(mData.OpenTimestampFiles(), StatusFailed);
     EXPECT_EQ(mPrompts.Messages(), std::vector<std::string>{"You must first open a spike file!"});
 }
 
 TEST_F(ExportTest, AsciiTimestampsAndAverageWaveforms) {
-    EXPECT_EQ(Exports().SaveAsciiTimestampFiles(), 0);
+    EXPECT_EQ(mData.SaveAsciiTimestampFiles(), 0);
     EXPECT_EQ(Text("rat3_OT_01.txt"), "1000000\r\n1003000\r\n");
     EXPECT_EQ(Text("rat3_OT_03.txt"), "1001000\r\n1004000\r\n");
 
     Ostrevant3DBase::mSamplingFrequency = 30000.0;
-    EXPECT_EQ(Exports().SaveAvgWaveforms(), 0);
+    EXPECT_EQ(mData.SaveAvgWaveforms(), 0);
     const std::string table = Text("rat3_AvgWaveforms.csv");
     EXPECT_EQ(table.substr(0, 18), "0.00, 0.03, 0.07, ");
     int lines = 0;
@@ -165,7 +164,7 @@ TEST_F(ExportTest, AsciiTimestampsAndAverageWaveforms) {
 }
 
 TEST_F(ExportTest, OneSpikeFilePerClusterAskingBeforeOverwriting) {
-    EXPECT_EQ(Exports().SaveMultipleSpikeFiles(), 0);
+    EXPECT_EQ(mData.SaveMultipleSpikeFiles(), 0);
     EXPECT_EQ(mPrompts.Messages(), std::vector<std::string>{"Spike files written to " + mDir.Path().string()});
     const auto bytes = ReadBytes(mDir.File("rat3_OT_03.mst"));
     ASSERT_EQ(bytes.size(), 16384u + 2 * 176u);
@@ -185,7 +184,7 @@ TEST_F(ExportTest, OneSpikeFilePerClusterAskingBeforeOverwriting) {
     mPrompts.Clear();
     ASSERT_TRUE(WriteBytes(mDir.File("rat3_OT_01.mst"), {1, 2, 3}));
     mPrompts.QueueAnswer(platform::PromptAnswer::No);
-    EXPECT_EQ(Exports().SaveMultipleSpikeFiles(), StatusFailed);
+    EXPECT_EQ(mData.SaveMultipleSpikeFiles(), StatusFailed);
     EXPECT_EQ(mPrompts.Messages(), std::vector<std::string>{"The file " + mDir.File("rat3_OT_01.mst") +
                                                             " exists.  Would you like to overwrite this file?"});
     EXPECT_EQ(ReadBytes(mDir.File("rat3_OT_01.mst")), (std::vector<std::uint8_t>{1, 2, 3}));
@@ -194,13 +193,12 @@ TEST_F(ExportTest, OneSpikeFilePerClusterAskingBeforeOverwriting) {
 TEST_F(ExportTest, UnwritableOutputsAreReportedAndNeverLeftHalfWritten) {
     const std::string missing = mDir.File("no-such-directory");
     Ostrevant3DBase::mWorkingDirectory = missing;
-    using Operation = int (ClusterExports::*)();
-    const Operation operations[] = {&ClusterExports::SaveMultipleSpikeFiles, &ClusterExports::SaveTimestampFiles,
-                                    &ClusterExports::SaveAsciiTimestampFiles, &ClusterExports::SaveAvgWaveforms};
+    using Operation = int (SpikeDataContainer::*)();
+    const Operation operations[] = {&SpikeDataContainer::SaveMultipleSpikeFiles, &SpikeDataContainer::SaveTimestampFiles,
+                                    &SpikeDataContainer::SaveAsciiTimestampFiles, &SpikeDataContainer::SaveAvgWaveforms};
     for (Operation operation : operations) {
         mPrompts.Clear();
-        ClusterExports exports = Exports();
-        EXPECT_EQ((exports.*operation)(), StatusFailed);
+        EXPECT_EQ((mData.*operation)(), StatusFailed);
         ASSERT_EQ(mPrompts.Messages().size(), 1u);
         EXPECT_EQ(mPrompts.Messages()[0].rfind("These files could not be written:\r\n" + missing + "/rat3_", 0), 0u)
             << mPrompts.Messages()[0];
@@ -210,10 +208,10 @@ TEST_F(ExportTest, UnwritableOutputsAreReportedAndNeverLeftHalfWritten) {
 
 TEST_F(ExportTest, WithoutDefinedClustersNothingIsWrittenButTheTable) {
     mEngine.DeleteAllClusters();
-    EXPECT_EQ(Exports().SaveMultipleSpikeFiles(), 0);
-    EXPECT_EQ(Exports().SaveTimestampFiles(), 0);
-    EXPECT_EQ(Exports().SaveAsciiTimestampFiles(), 0);
-    EXPECT_EQ(Exports().SaveAvgWaveforms(), 0);
+    EXPECT_EQ(mData.SaveMultipleSpikeFiles(), 0);
+    EXPECT_EQ(mData.SaveTimestampFiles(), 0);
+    EXPECT_EQ(mData.SaveAsciiTimestampFiles(), 0);
+    EXPECT_EQ(mData.SaveAvgWaveforms(), 0);
     EXPECT_EQ(mPrompts.Messages().size(), 4u);
     EXPECT_EQ(FilesWritten(), std::vector<std::string>{"rat3_AvgWaveforms.csv"});
     EXPECT_EQ(Text("rat3_AvgWaveforms.csv"), "\r\n");

@@ -93,10 +93,11 @@ protected:
         std::filesystem::permissions(bin / "KlustaKwik", std::filesystem::perms::owner_all);
         setenv("PATH", bin.c_str(), 1);
     }
+    // Autoclustering as the command starts it: through the container, whose dialog keeps its values.
     int Run(ScriptedKlustaKwikDialogRunner::Action action) {
         mDialogRunner.SetAction(std::move(action));
-        KlustaKwikExchange exchange(mData, mUseFeature);
-        return exchange.Run(mDialog, &mDialogRunner);
+        mData.SetKlustaKwikDialogRunner(&mDialogRunner);
+        return mData.RunKlustaKwik();
     }
 
     TempDir mDir;
@@ -105,9 +106,8 @@ protected:
     platform::PosixProcessRunner mRunner;
     SpikeDataContainer mData;
     ClusterEngine mEngine;
-    KlustaKwikDialog mDialog;
+    KlustaKwikDialog& mDialog = mData.GetKlustaKwikDialog();
     ScriptedKlustaKwikDialogRunner mDialogRunner;
-    std::array<bool, 8> mUseFeature{};
     std::string mSavedPath;
 };
 
@@ -159,7 +159,6 @@ TEST_F(KlustaKwikExchangeTest, OnlyWriteFeatureFilesWritesTheChosenFeaturesAndSt
         }
         const auto bytes = ReadBytes(Base() + ".fet.1");
         EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected);
-        EXPECT_EQ(mUseFeature, c.use);
         EXPECT_EQ(mDialog.mMaxPossibleClusters, c.maxPossibleAfter);
     }
     EXPECT_FALSE(std::filesystem::exists(Base() + ".clu.1"));
@@ -305,8 +304,7 @@ TEST_F(KlustaKwikExchangeTest, ClusterFileIsAppliedOnlyWhenItHasALinePerRecord) 
         const auto before = Masks();
         const std::string path = mDir.File("cells.clu.1");
         ASSERT_TRUE(WriteBytes(path, {c.text.begin(), c.text.end()}));
-        KlustaKwikExchange exchange(mData, mUseFeature);
-        EXPECT_EQ(exchange.ReadClusters(path), c.result);
+        EXPECT_EQ(mData.ReadKlustaKwikClusters(path), c.result);
         EXPECT_EQ(Masks(), c.masks.empty() ? before : c.masks);
         EXPECT_EQ(mPrompts.Messages(), c.message.empty() ? std::vector<std::string>{}
                                                          : std::vector<std::string>{c.message});
@@ -322,15 +320,14 @@ TEST_F(KlustaKwikExchangeTest, ClusterFileIsAppliedOnlyWhenItHasALinePerRecord) 
 }
 
 TEST_F(KlustaKwikExchangeTest, ClusterFileNeedsDataAndAReadableFile) {
-    KlustaKwikExchange exchange(mData, mUseFeature);
-    EXPECT_EQ(exchange.ReadClusters(mDir.File("none.clu.1")), StatusFailed);
+    EXPECT_EQ(mData.ReadKlustaKwikClusters(mDir.File("none.clu.1")), StatusFailed);
     EXPECT_EQ(mPrompts.Messages(), std::vector<std::string>{
                                        "You must first open the corresponding spike file to apply these cluster "
                                        "assignments."});
     LoadSmall();
     mPrompts.Clear();
     const auto before = Masks();
-    EXPECT_EQ(exchange.ReadClusters(mDir.File("none.clu.1")), StatusFailed);
+    EXPECT_EQ(mData.ReadKlustaKwikClusters(mDir.File("none.clu.1")), StatusFailed);
     EXPECT_TRUE(mPrompts.Messages().empty());
     EXPECT_EQ(Masks(), before);
 }

@@ -273,8 +273,8 @@ TEST_F(ContainerTest, FeatureOperationsDelegateToTheSet) {
     EXPECT_EQ(out, "");
 }
 
-TEST_F(ContainerTest, LaterOperationsRefuseUntilBuilt) {
-    EXPECT_EQ(mData.RunKlustaKwik(), StatusInvalid);
+TEST_F(ContainerTest, KlustaKwikWithoutADialogWindowIsCancelled) {
+    EXPECT_EQ(mData.RunKlustaKwik(), StatusOk);
     EXPECT_TRUE(mPrompts.History().empty());
 }
 
