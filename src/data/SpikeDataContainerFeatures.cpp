@@ -52,7 +52,15 @@ typedef double Double4 __attribute__((vector_size(32)));
 constexpr int Lanes = 4;
 constexpr int Columns = S / Lanes;
 
-__attribute__((target_clones("avx2", "default")))
+// The clone resolver runs while the program loads, before ThreadSanitizer's runtime is
+// up, and crashes it; sanitizer builds take the portable version only.
+#if defined(__SANITIZE_THREAD__)
+#define OSTREVANT_AVX2_CLONES
+#else
+#define OSTREVANT_AVX2_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+
+OSTREVANT_AVX2_CLONES
 void AccumulateMoments(const std::uint8_t* records, std::size_t recordSize, int channels, int channel,
                        std::size_t first, std::size_t end, MomentSums& out) {
     Double4 products[S][Columns];
