@@ -260,7 +260,9 @@ TEST(FeatureCalcSet, HostileStringsAndTablesStayInBounds) {
         ASSERT_EQ(set.ProcessSpike(record.data(), record.data() + SpikeRecord::SampleOffset), 0);
         for (int i = 0; i < 8; ++i) {
             const FeatureCalc* calc = set.GetCalculator(i);
-            if (calc != nullptr) ASSERT_EQ(calc->GetFeatureIndex(), i) << text;
+            if (calc != nullptr) {
+                ASSERT_EQ(calc->GetFeatureIndex(), i) << text;
+            }
         }
     }
 }

@@ -68,7 +68,9 @@ TEST_P(FeatureCalcCases, ComputesOrRefuses) {
     EXPECT_EQ(Calculate(*calc, c.channels, record.data()), c.expectedStatus);
     EXPECT_EQ(SpikeRecord::Feature(record.data(), index), c.expectedValue);
     for (int f = 0; f < SpikeRecord::NumFeatures; ++f)
-        if (f != index) EXPECT_EQ(SpikeRecord::Feature(record.data(), f), Unchanged);
+        if (f != index) {
+            EXPECT_EQ(SpikeRecord::Feature(record.data(), f), Unchanged);
+        }
     // Samples and the other fields are never written.
     EXPECT_TRUE(std::equal(before.begin() + SpikeRecord::SampleOffset, before.end(),
                            record.begin() + SpikeRecord::SampleOffset));
