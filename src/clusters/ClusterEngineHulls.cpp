@@ -37,14 +37,17 @@ int ClusterEngine::SelectSpikesInPolygon(const std::vector<IntPoint>& polygon, c
     if (!GetRecords(records)) return StatusFailed;
     const int current = mCurrentCluster;
     const std::uint32_t bit = ClusterBit(current);
-    if (bit == 0) return StatusOk;  // cluster 0 (or 33) has no bit to give or take
     if (!ValidFeature(mFeatureX) || !ValidFeature(mFeatureY) || !ValidFeature(mFeatureZ)) return StatusInvalid;
     ShowCursor(true);
+    // Taken also when the current cluster (0 or 33) has no bit and nothing changes, so
+    // that Undo after any lasso returns to the state before it, never to an older one.
     SaveUndoSnapshot();
-    const RecordSpan span = SpanOf(records);
-    RecordPasses::Lasso lasso{polygon, modelview, projection, viewport, mFeatureX, mFeatureY, mFeatureZ};
-    // An empty cluster gathers the spikes inside; a populated one keeps only those.
-    RecordPasses::ApplyLasso(span, bit, RecordPasses::AnyMember(span, bit), lasso);
+    if (bit != 0) {
+        const RecordSpan span = SpanOf(records);
+        RecordPasses::Lasso lasso{polygon, modelview, projection, viewport, mFeatureX, mFeatureY, mFeatureZ};
+        // An empty cluster gathers the spikes inside; a populated one keeps only those.
+        RecordPasses::ApplyLasso(span, bit, RecordPasses::AnyMember(span, bit), lasso);
+    }
     StoreAllCounts(records);
     MeasureClusters({current});
     ShowCursor(false);

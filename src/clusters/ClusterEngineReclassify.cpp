@@ -86,10 +86,12 @@ int ClusterEngine::ApplyClusterTimeRange(int cluster) {
     if (!GetRecords(records)) return StatusFailed;
     ShowCursor(true);
     RecordPasses::FilterByTime(SpanOf(records), ClusterBit(cluster), mStartTime[cluster], mEndTime[cluster]);
-    // Only this cluster's membership changed: every count is refreshed in one pass, and
-    // no other cluster's members or non-members differ, so only this one is re-measured.
+    // Every cluster is counted and measured anew, not only this one: the others' figures
+    // may be older than the features (a feature change with quality off only counts).
     StoreAllCounts(records);
-    MeasureClusters({cluster});
+    std::vector<int> all(ExtraCluster + 1);
+    std::iota(all.begin(), all.end(), 0);
+    MeasureClusters(all);
     RequestRedraw();
     ShowCursor(false);
     return StatusOk;

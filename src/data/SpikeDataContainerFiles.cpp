@@ -192,6 +192,10 @@ void SpikeDataContainer::TakeIncomingFile(IncomingFile& incoming) {
     mRecordSize = incoming.recordSize;
     mRecords = std::move(incoming.records);
     mNumRecords = incoming.count;
+    // The undo copy holds the masks of other records: put back onto a new file of the
+    // same length it would silently re-sort that file.
+    mMaskUndo.reset();
+    mMaskUndoCount = 0;
 }
 
 void SpikeDataContainer::TakeNames(const std::string& path) {

@@ -159,6 +159,30 @@ TEST_F(ClusterEngineSorting, DrawnBoundariesGatherThenOnlyShrink) {
     EXPECT_EQ(Count(1) + Count(0), 300);
 }
 
+TEST_F(ClusterEngineSorting, TimeFilterMeasuresEveryClusterAnew) {
+    Load(4, 300);
+    mEngine.NewCluster();
+    mEngine.NewCluster();
+    mEngine.SetRange(1, 0, 1000, 200);
+    mEngine.SetRange(2, 1, 1000, 300);
+    mEngine.ApplyClusterBoundaries(1);
+    mEngine.ApplyClusterBoundaries(2);
+    double before = 0;
+    mEngine.GetLRatio(2, before);
+    ASSERT_FALSE(std::isnan(before));
+    // New feature values, as after a feature choice with quality off: only counted.
+    for (int i = 0; i < 300; ++i) SpikeRecord::SetFeature(Record(i), 2, Feature(i, 2) * 7 + (i % 5) * 400);
+    mEngine.CountAllClusterSpikes();
+
+    ASSERT_EQ(mEngine.SetClusterEndTime(1, 200000), StatusOk);
+    double filtered = 0, fresh = 0;
+    mEngine.GetLRatio(2, filtered);
+    mEngine.ComputeClusterQuality(2);
+    mEngine.GetLRatio(2, fresh);
+    EXPECT_NE(fresh, before);
+    EXPECT_EQ(filtered, fresh);
+}
+
 TEST_F(ClusterEngineSorting, LassoGathersKeepsInsideAndUndoes) {
     Load(2, 400);
     mEngine.NewCluster();  // cluster 1 current
@@ -186,6 +210,16 @@ TEST_F(ClusterEngineSorting, LassoGathersKeepsInsideAndUndoes) {
     const std::uint32_t before = Mask(7);
     EXPECT_EQ(mEngine.SelectSpikesInPolygon(big, modelview, projection, viewport), StatusOk);
     EXPECT_EQ(Mask(7), before);
+
+    // That lasso took its snapshot too: Undo right after it changes nothing.
+    mEngine.SelectCluster(1);
+    ASSERT_EQ(mEngine.SelectSpikesInPolygon(small, modelview, projection, viewport), StatusOk);
+    const int kept = Members(1);
+    ASSERT_LT(kept, gathered);
+    mEngine.SelectNoClusters();
+    ASSERT_EQ(mEngine.SelectSpikesInPolygon(big, modelview, projection, viewport), StatusOk);
+    Ostrevant3DBase::RestoreUndoSnapshot();
+    EXPECT_EQ(Members(1), kept);
 }
 
 TEST_F(ClusterEngineSorting, UndoSnapshotTakesEngineAndMasksTogether) {

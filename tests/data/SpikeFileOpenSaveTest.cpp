@@ -191,6 +191,16 @@ TEST_F(SpikeFileTest, TheQuestionsBeforeOpeningDecideWhatHappens) {
     }
 }
 
+TEST_F(SpikeFileTest, UndoNeverPutsTheMasksOfTheFileBeforeOntoANewOne) {
+    ASSERT_EQ(mData.OpenSpikeFile(WriteFile("first.mtt", 4, 9, {0, 1, 3})), StatusOk);
+    ASSERT_EQ(mData.SaveClusterMasks(), StatusOk);
+    mPrompts.QueueAnswer(PromptAnswer::No);
+    ASSERT_EQ(mData.OpenSpikeFile(WriteFile("second.mtt", 4, 9, {2})), StatusOk);
+    const std::vector<std::uint8_t> records = Records();
+    EXPECT_EQ(mData.RestoreClusterMasks(), StatusInvalid);
+    EXPECT_EQ(Records(), records);
+}
+
 TEST_F(SpikeFileTest, OnlineDataIsReplacedWithoutAQuestion) {
     std::uint8_t* place = nullptr;
     ASSERT_EQ(mData.AddRecords(3, 304, place), StatusOk);
