@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <queue>
 #include <thread>
 
 #include "context/SpikeRecord.h"
@@ -140,11 +141,12 @@ ClusterQualityMeter::Figures ClusterQualityMeter::MeasureQuietly(std::uint32_t c
     for (int i = 0; i < k; ++i)
         for (int j = 0; j < k; ++j) s[i * k + j] = gsl_matrix_get(inverse.get(), i, j);
 
-    // One walk over the non-members: the L-ratio sum, and every distance kept so that
-    // the n-th smallest is picked in linear time.
+    // One walk over the non-members: the L-ratio sum, and the n smallest distances seen
+    // so far (largest on top), so that memory follows the cluster, not all the records.
     double lSum = 0.0;
-    std::vector<double> distances;
-    distances.reserve(total - n);
+    std::vector<double> storage;
+    storage.reserve(n);
+    std::priority_queue<double> nearest(std::less<double>(), std::move(storage));
     std::vector<double> d(static_cast<std::size_t>(k));
     for (std::size_t r = 0; r < total; ++r) {
         if ((mMasks[r] & clusterBit) != 0) continue;
@@ -156,13 +158,17 @@ ClusterQualityMeter::Figures ClusterQualityMeter::MeasureQuietly(std::uint32_t c
             d2 += d[i] * row;
         }
         lSum += ChiSquareSurvival(d2, k);
-        distances.push_back(d2);
+        if (nearest.size() < n) {
+            nearest.push(d2);
+        } else if (d2 < nearest.top()) {
+            nearest.pop();
+            nearest.push(d2);
+        }
     }
     // Ties count separately: the n-th smallest of all non-member distances.
-    std::nth_element(distances.begin(), distances.begin() + static_cast<std::ptrdiff_t>(n - 1), distances.end());
     Figures figures;
     figures.lRatio = lSum / static_cast<double>(n);
-    figures.isolationDistance = distances[n - 1];
+    figures.isolationDistance = nearest.top();
     return figures;
 }
 

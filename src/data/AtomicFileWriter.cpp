@@ -26,11 +26,14 @@ bool AtomicFileWriter::Open() {
     const std::filesystem::path target(mTargetPath);
     if (target.filename().empty()) return Fail("not a file name", EISDIR);
 
-    // A replaced file keeps its permissions; a new one gets the usual ones less the umask.
+    // A replaced file keeps its permissions; a new one gets the usual ones less the
+    // umask, which only the creation applies (fchmod would take 0666 as it stands).
+    bool replacing = false;
     mode_t mode = 0666;
     struct stat existing {};
     if (::stat(mTargetPath.c_str(), &existing) == 0) {
         if (S_ISDIR(existing.st_mode)) return Fail("cannot replace a directory", EISDIR);
+        replacing = true;
         mode = existing.st_mode & 07777;
     }
 
@@ -38,11 +41,12 @@ bool AtomicFileWriter::Open() {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name = "." + target.filename().string() + ".tmp-" + std::to_string(random());
         const std::string temp = (target.parent_path() / name).string();
-        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replacing ? 0600 : mode);
         if (fd >= 0) {
             mFd = fd;
             mTempPath = temp;
-            if (::fchmod(fd, mode) != 0) return Fail("cannot set the permissions of the temporary file", errno);
+            if (replacing && ::fchmod(fd, mode) != 0)
+                return Fail("cannot set the permissions of the temporary file", errno);
             return true;
         }
         if (errno != EEXIST) return Fail("cannot create a file in the target's folder", errno);

@@ -113,11 +113,27 @@ TEST(ClusterQuality, MatchesBruteForceReference) {
     };
     const Case cases[] = {{1, 40, 200, 300, 50}, {2, 100, 100, 0, 80}, {3, 7, 30, -60, 40}, {4, 300, 2000, 150, 100}};
     for (const Case& c : cases) {
-        const std::vector<Spike> spikes = Synthetic(c.seed, c.members, c.others, c.centre, c.spread);
-        const auto got = Measure(spikes, 1u);
+        std::vector<Spike> spikes = Synthetic(c.seed, c.members, c.others, c.centre, c.spread);
         const auto want = Reference(spikes, 1u);
-        EXPECT_NEAR(got.lRatio, want.lRatio, 1e-9 * std::max(1.0, want.lRatio)) << c.seed;
-        EXPECT_NEAR(got.isolationDistance, want.isolationDistance, 1e-9 * std::max(1.0, want.isolationDistance)) << c.seed;
+        // The figures do not depend on the record order: nearest non-members first
+        // (the nearest ones fill the distances kept before any later one is seen) or last.
+        const std::array<double, 4> centre{c.centre, c.centre, c.centre, c.centre};
+        const auto distance = [&](const Spike& s) {
+            double sum = 0;
+            for (int f = 0; f < 4; ++f) sum += (s.features[f] - centre[f]) * (s.features[f] - centre[f]);
+            return sum;
+        };
+        for (bool nearestFirst : {false, true, false}) {
+            if (nearestFirst)
+                std::stable_sort(spikes.begin(), spikes.end(),
+                                 [&](const Spike& a, const Spike& b) { return distance(a) < distance(b); });
+            else
+                std::reverse(spikes.begin(), spikes.end());
+            const auto got = Measure(spikes, 1u);
+            EXPECT_NEAR(got.lRatio, want.lRatio, 1e-9 * std::max(1.0, want.lRatio)) << c.seed;
+            EXPECT_NEAR(got.isolationDistance, want.isolationDistance, 1e-9 * std::max(1.0, want.isolationDistance))
+                << c.seed;
+        }
     }
 }
 

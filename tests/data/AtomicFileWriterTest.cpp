@@ -42,6 +42,17 @@ TEST(AtomicFileWriter, ReplacesTheTargetOnlyOnCommitAndKeepsItsPermissions) {
     EXPECT_EQ(EntriesIn(dir.Path()), 1);
 }
 
+TEST(AtomicFileWriter, ANewFileTakesTheUmask) {
+    TempDir dir;
+    const mode_t previous = ::umask(022);
+    AtomicFileWriter writer(dir.File("new.mtt"));
+    const bool written = writer.Open() && writer.Write("x", 1) && writer.Commit();
+    ::umask(previous);
+    ASSERT_TRUE(written) << writer.ErrorText();
+    EXPECT_EQ(fs::status(dir.File("new.mtt")).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+}
+
 TEST(AtomicFileWriter, AnAbandonedWriteLeavesTheOldFile) {
     TempDir dir;
     const std::string target = dir.File("cell.mtt");
