@@ -148,8 +148,10 @@ TEST(ClusterQuality, ManyAtOnceEqualsOneByOne) {
     for (std::size_t i = 0; i < bits.size(); ++i) {
         const auto one = meter.Measure(bits[i]);
         EXPECT_EQ(std::isnan(one.lRatio), std::isnan(many[i].lRatio)) << i;
-        if (!std::isnan(one.lRatio)) EXPECT_EQ(one.lRatio, many[i].lRatio) << i;
-        if (!std::isnan(one.lRatio)) EXPECT_EQ(one.isolationDistance, many[i].isolationDistance) << i;
+        if (!std::isnan(one.lRatio)) {
+            EXPECT_EQ(one.lRatio, many[i].lRatio) << i;
+            EXPECT_EQ(one.isolationDistance, many[i].isolationDistance) << i;
+        }
     }
     EXPECT_FALSE(std::isnan(many[1].lRatio));  // cluster 2 (bit 1) is large enough
 }

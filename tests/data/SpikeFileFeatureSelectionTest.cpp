@@ -64,6 +64,20 @@ TEST_F(FeatureSelectionTest, SingleElectrodeDefaultsShowNthSampleRows) {
               std::string::npos);
 }
 
+TEST_F(FeatureSelectionTest, StereotrodeDefaultsPresetTheirKindsAndChannels) {
+    ASSERT_EQ(mData.OpenSpikeFile(WriteFile("cell.mst", 2, 6)), StatusOk);
+    mRunner.SetAction(ScriptedFeatureDialogRunner::PressOk);
+    mData.SelectFeatures();
+    const FeatureDialog& shown = mRunner.mShown.at(0);
+    const int entries[] = {0, 0, 1, 1, 2, 2, 3, 3};   // Peak, Valley, Energy, Height
+    for (int row = 0; row < 8; ++row) {
+        EXPECT_EQ(shown.mFeatureIndex[row], entries[row]) << row;
+        EXPECT_EQ(shown.mElectrode[row], row % 2) << row;
+    }
+    EXPECT_EQ(shown.mNumChannels, 4);   // the lists offer every channel, whatever the data holds
+    EXPECT_NE(FeatureLines(HeaderTextOf(mData)).find("Height 7 1 0 31|"), std::string::npos);
+}
+
 TEST_F(FeatureSelectionTest, OkSetsTheChosenFeaturesAndReportsRefusedOnes) {
     const std::string header = DefaultHeaderText(4) + "\t-Feature ArctanPeak 6 2 0 31\r\n";
     ASSERT_EQ(mData.OpenSpikeFile(WriteFile("cell.mtt", 4, 6, {}, header)), StatusOk);
