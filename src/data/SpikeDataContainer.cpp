@@ -143,6 +143,7 @@ int SpikeDataContainer::AddRecords(unsigned count, int recordSize, std::uint8_t*
     }
     if (count > static_cast<unsigned>(INT_MAX)) return StatusInvalid;
     mRecords.reset();
+    DropMaskUndo();
     const std::size_t bytes = static_cast<std::size_t>(count) * recordSize;
     if (!AllocateRecords(bytes, mRecords)) return StatusInvalid;
     mFilePath.clear();
@@ -206,5 +207,13 @@ int SpikeDataContainer::ClearData() {
     mNumRecords = 0;
     mRecords.reset();
     mLoaded = false;
+    DropMaskUndo();
     return StatusOk;
+}
+
+void SpikeDataContainer::DropMaskUndo() {
+    // An undo copy belongs to the records it was taken from: applied to other records
+    // of the same count it would re-sort them with the old data's masks.
+    mMaskUndo.reset();
+    mMaskUndoCount = 0;
 }

@@ -113,6 +113,8 @@ private:
     int SetRecordLayout();
     int ConvertMasksToClusterNumbers();
     int ClearClusterMasks();
+    // Forgets the undo copy of the masks when the records it was taken from go.
+    void DropMaskUndo();
     std::int32_t MaskAt(int record) const;
     void SetMaskAt(int record, std::int32_t mask);
     // Replaces the buffer; a failed allocation leaves it as it was and gives false.

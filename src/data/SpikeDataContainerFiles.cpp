@@ -194,8 +194,7 @@ void SpikeDataContainer::TakeIncomingFile(IncomingFile& incoming) {
     mNumRecords = incoming.count;
     // The undo copy holds the masks of other records: put back onto a new file of the
     // same length it would silently re-sort that file.
-    mMaskUndo.reset();
-    mMaskUndoCount = 0;
+    DropMaskUndo();
 }
 
 void SpikeDataContainer::TakeNames(const std::string& path) {

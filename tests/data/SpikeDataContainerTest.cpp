@@ -173,6 +173,28 @@ TEST_F(ContainerTest, MaskUndoCopyRestoresAndSurvivesARestore) {
     EXPECT_EQ(Masks(), saved);
 }
 
+TEST_F(ContainerTest, MaskUndoCopyGoesWithTheRecordsItWasTakenFrom) {
+    SyntheticSpikes spec;
+    spec.count = 6;
+    spec.clusterNumbers = {1, 2, 3};
+    Load(MakeSpikeRecords(spec), 304);
+    mData.PrepareAllRecords();
+    ASSERT_EQ(mData.SaveClusterMasks(), 0);
+
+    // A new pull of the same size must not take the old data's masks on Undo.
+    mData.ClearData();
+    spec.clusterNumbers = {0};
+    Load(MakeSpikeRecords(spec), 304);
+    mData.PrepareAllRecords();
+    EXPECT_EQ(mData.RestoreClusterMasks(), StatusInvalid);
+    EXPECT_EQ(Masks(), std::vector<int>(6, 0));
+
+    ASSERT_EQ(mData.SaveClusterMasks(), 0);
+    mData.ClearData();
+    Load(MakeSpikeRecords(spec), 304);
+    EXPECT_EQ(mData.RestoreClusterMasks(), StatusInvalid);
+}
+
 TEST_F(ContainerTest, DeleteUnclassifiedSpikesAsksFirst) {
     SyntheticSpikes spec;
     spec.count = 6;
