@@ -144,6 +144,9 @@ int ClusterExports::OpenTimestampFiles() {
     const std::vector<std::string> paths = mUserPrompts->ChooseOpenFiles(request);
     if (paths.empty()) return StatusFailed;
 
+    // New memberships are a change the user may want to take back, like any other.
+    if (mClusterEngine != nullptr) mClusterEngine->SaveUndoState();
+    mData.SaveClusterMasks();
     std::vector<std::string> refused;
     for (const auto& path : paths) {
         // A number outside 1..32 has no mask bit; guessing one would put spikes into a

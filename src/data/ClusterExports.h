@@ -30,7 +30,8 @@ public:
     int SaveAsciiTimestampFiles();
     int SaveAvgWaveforms();
     int WriteAvgWaveforms(const std::string& path);
-    // Marks the spikes named by the chosen MClust files with the cluster of each file's name.
+    // Marks the spikes named by the chosen MClust files with the cluster of each file's
+    // name, after taking the undo snapshot.
     int OpenTimestampFiles();
 
 private:

@@ -35,6 +35,14 @@ RecordSpan SpanOf(const SpikeDataContainerInterface& data) {
     return span;
 }
 
+// The child starts in the working directory, so a relative path handed to it (a
+// relative PATH entry, a relative working directory) would be resolved a second time there.
+std::string Absolute(const std::filesystem::path& path) {
+    std::error_code error;
+    const auto absolute = std::filesystem::absolute(path, error);
+    return error ? path.string() : absolute.string();
+}
+
 bool IsExecutableFile(const std::filesystem::path& path) {
     std::error_code error;
     return std::filesystem::is_regular_file(path, error) && access(path.c_str(), X_OK) == 0;
@@ -71,14 +79,14 @@ std::string KlustaKwikExchange::ExecutableDirectory() {
 std::string KlustaKwikExchange::FindProgram(const std::string& besideDirectory, const std::string& searchPath) {
     const std::string name = KlustaKwikDialog::ProgramName;
     if (!besideDirectory.empty() && IsExecutableFile(std::filesystem::path(besideDirectory) / name))
-        return (std::filesystem::path(besideDirectory) / name).string();
+        return Absolute(std::filesystem::path(besideDirectory) / name);
     std::size_t at = 0;
     while (at <= searchPath.size()) {
         std::size_t end = searchPath.find(':', at);
         if (end == std::string::npos) end = searchPath.size();
         const std::string directory = end > at ? searchPath.substr(at, end - at) : std::string(".");
         if (!searchPath.empty() && IsExecutableFile(std::filesystem::path(directory) / name))
-            return (std::filesystem::path(directory) / name).string();
+            return Absolute(std::filesystem::path(directory) / name);
         at = end + 1;
     }
     return {};
@@ -138,7 +146,7 @@ int KlustaKwikExchange::ReadClusters(const std::string& path) {
 }
 
 int KlustaKwikExchange::Run(KlustaKwikDialog& dialog, KlustaKwikDialogRunner* runner) {
-    const std::string base = mWorkingDirectory + "/" + mDataName;
+    const std::string base = Absolute(mWorkingDirectory + "/" + mDataName);
     const std::string clusterFile = base + ".clu.1";
     for (int i = 0; i < KlustaKwikDialog::NumFeatures; ++i) {
         std::string label;
@@ -167,8 +175,8 @@ int KlustaKwikExchange::Run(KlustaKwikDialog& dialog, KlustaKwikDialogRunner* ru
     }
 
     std::error_code error;
-    std::filesystem::remove(clusterFile, error);
-    if (std::filesystem::exists(clusterFile)) {
+    std::filesystem::remove(clusterFile, error);   // no error when there is none to remove
+    if (error) {
         ShowMessage("The old cluster file " + clusterFile + " could not be deleted, so " +
                     KlustaKwikDialog::ProgramName + " was not started.");
         return StatusOk;
@@ -189,7 +197,7 @@ int KlustaKwikExchange::Run(KlustaKwikDialog& dialog, KlustaKwikDialogRunner* ru
                     "\r\n\r\n---- Command line used ---- \r\n" + command);
         return StatusOk;
     }
-    if (!std::filesystem::exists(clusterFile)) {
+    if (!std::filesystem::exists(clusterFile, error)) {
         ShowMessage(std::string(KlustaKwikDialog::ProgramName) + " wrote no cluster file " + clusterFile +
                     "; the clusters were not changed.");
         return StatusOk;

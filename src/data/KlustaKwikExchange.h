@@ -36,8 +36,8 @@ public:
     // file that cannot be read).
     int ReadClusters(const std::string& path);
 
-    // Where KlustaKwik is: beside our executable first, then along `searchPath` (a
-    // PATH-style list); empty when it is in neither.
+    // Where KlustaKwik is, as an absolute path: beside our executable first, then along
+    // `searchPath` (a PATH-style list); empty when it is in neither.
     static std::string FindProgram(const std::string& besideDirectory, const std::string& searchPath);
     // The directory of the running executable.
     static std::string ExecutableDirectory();

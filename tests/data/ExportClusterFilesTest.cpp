@@ -120,6 +120,11 @@ TEST_F(ExportTest, MClustFilesHoldTheLowestClusterAndReadBackIntoTheMasks) {
     EXPECT_TRUE(mEngine.IsClusterDefined(3));
     ASSERT_EQ(mPrompts.History().size(), 1u);
     EXPECT_EQ(mPrompts.History()[0].text, "Open Timestamp File");
+
+    // Reading them can be undone.
+    Ostrevant3DBase::RestoreUndoSnapshot();
+    EXPECT_EQ(Masks(), std::vector<int>(6, 0));
+    EXPECT_FALSE(mEngine.IsClusterDefined(1));
 }
 
 TEST_F(ExportTest, TimestampFilesNamingNoClusterAreRefused) {

@@ -228,7 +228,10 @@ TEST_F(KlustaKwikExchangeTest, NothingStartsWithoutAFeatureFileOrAUsableDistThre
         {"feature file cannot be written", missing, 1000.0f,
          "The feature file " + missing + "/tt1.fet.1 could not be written: "},
         {"DistThresh has no logarithm", mDir.Path().string(), 0.0f, "DistThresh must be a number above 0."},
+        {"the old cluster file cannot be deleted", mDir.Path().string(), 1000.0f,
+         "The old cluster file " + Base() + ".clu.1 could not be deleted"},
     };
+    std::filesystem::create_directories(Base() + ".clu.1/kept");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         mPrompts.Clear();
@@ -240,6 +243,57 @@ TEST_F(KlustaKwikExchangeTest, NothingStartsWithoutAFeatureFileOrAUsableDistThre
         EXPECT_TRUE(mWindow.mCursors.empty());
         EXPECT_FALSE(std::filesystem::exists(mDir.File("started")));
     }
+}
+
+TEST_F(KlustaKwikExchangeTest, ProgramGetsItsArgumentsWhateverTheDirectories) {
+    // The program records what it was given and where it ran, and sorts the records
+    // alternately into its clusters 2 and 3 (our 1 and 2).
+    FakeProgram("printf '%s\\n' \"$@\" > \"$1.args\"\npwd > \"$1.cwd\"\n"
+                "printf '3\\n2\\n3\\n2\\n3\\n2\\n3\\n' > \"$1.clu.1\"");
+    const auto originalDirectory = std::filesystem::current_path();
+    struct Case {
+        const char* what;
+        bool relative;   // working directory and PATH entry relative to the current directory
+    };
+    const Case cases[] = {{"blanks in the working directory", false}, {"relative working directory and PATH", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        mData.ClearData();
+        mEngine.DeleteAllClusters();
+        LoadSmall();
+        mPrompts.Clear();
+        const auto work = mDir.Path() / "my data";
+        std::filesystem::create_directories(work);
+        if (c.relative) {
+            std::filesystem::current_path(mDir.Path());
+            setenv("PATH", "bin", 1);
+        }
+        Ostrevant3DBase::mWorkingDirectory = c.relative ? "my data" : work.string();
+        mDialog.mMaxPossibleClusters = 50;
+        EXPECT_EQ(Run(ScriptedKlustaKwikDialogRunner::PressRun), 0);
+        std::filesystem::current_path(originalDirectory);
+
+        EXPECT_TRUE(mPrompts.Messages().empty()) << mPrompts.Messages()[0];
+        EXPECT_EQ(Masks(), (std::vector<int>{1, 2, 1, 2, 1, 2}));
+        const std::string base = (work / "tt1").string();
+        const auto args = ReadBytes(base + ".args");
+        EXPECT_EQ(std::string(args.begin(), args.end()),
+                  base + "\n1\n-ChangedThresh\n0.500000\n-DistThresh\n6.907755\n-FullStepEvery\n10\n-MaxClusters\n10\n"
+                         "-MaxIter\n500\n-MaxPossibleClusters\n32\n-MinClusters\n2\n-PenaltyK\n1.000000\n"
+                         "-PenaltyKLogN\n0.000000\n-nStarts\n1\n-RandomSeed\n1\n-SplitEvery\n50\n");
+        const auto cwd = ReadBytes(base + ".cwd");
+        EXPECT_EQ(std::string(cwd.begin(), cwd.end()), std::filesystem::canonical(work).string() + "\n");
+        // The window showed the values it opened with; the cap shows from the next time on.
+        EXPECT_NE(mDialogRunner.mShown.back().mCommandLine.find(" -MaxPossibleClusters 50 "), std::string::npos);
+    }
+    EXPECT_EQ(Run({}), 0);
+    EXPECT_NE(mDialogRunner.mShown.back().mCommandLine.find(" -MaxPossibleClusters 32 "), std::string::npos);
+
+    // A program found through a relative PATH entry is named absolutely.
+    std::filesystem::current_path(mDir.Path());
+    const std::string found = KlustaKwikExchange::FindProgram("", "bin");
+    std::filesystem::current_path(originalDirectory);
+    EXPECT_EQ(found, (mDir.Path() / "bin" / "KlustaKwik").string());
 }
 
 TEST_F(KlustaKwikExchangeTest, RealKlustaKwikSortsThreeShapesAndCanBeUndone) {

@@ -70,6 +70,8 @@ TEST(KlustaKwikDialogWindow, BadFieldsAreRefusedAndMembersKept) {
         {"SplitEvery", "2.5", "Enter an integer."},
         {"PenaltyMix", "half", "Enter a number."},
         {"ChangedThresh", "1e999", "Enter a number."},
+        {"PenaltyMix", "1e300", "Enter a number."},  // a double, but no float
+        {"PenaltyMix", "+-1", "Enter a number."},
         {"DistThresh", "0", "Enter a number greater than 0."},
     };
     for (const auto& c : cases) {
@@ -95,12 +97,14 @@ TEST(KlustaKwikDialogWindow, ClosingButtonsWriteTheFields) {
         window.FeatureBox(5)->setChecked(true);
         window.Field("MaxPossibleClusters")->setText(" 50 ");
         window.Field("PenaltyMix")->setText("0.25");
+        window.Field("ChangedThresh")->setText("+0.1");
         window.Field("DistThresh")->setText("500");
         (onlyWrite ? window.OnlyWriteButton() : window.RunButton())->click();
         EXPECT_EQ(window.result(), QDialog::Accepted);
         EXPECT_EQ(dialog.mOnlyWriteFeatureFiles, onlyWrite);
         EXPECT_EQ(dialog.mMaxPossibleClusters, 50);
         EXPECT_FLOAT_EQ(dialog.mPenaltyMix, 0.25f);
+        EXPECT_FLOAT_EQ(dialog.mChangedThresh, 0.1f);
         EXPECT_FLOAT_EQ(dialog.mDistThresh, 500.0f);
         EXPECT_FALSE(dialog.mUseFeature[0]);
         EXPECT_TRUE(dialog.mUseFeature[5]);

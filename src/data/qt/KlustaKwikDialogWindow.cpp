@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 
@@ -30,12 +31,16 @@ QString ToQ(const std::string& text) { return QString::fromLocal8Bit(text.data()
 std::string Trimmed(const QLineEdit* field) { return field->text().trimmed().toStdString(); }
 
 bool ReadFloat(const std::string& text, float& value) {
+    // from_chars takes no plus sign, which a person may well type.
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    if (begin != end && *begin == '+' && begin + 1 != end && begin[1] != '-') ++begin;
     double parsed = 0.0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, parsed);
-    if (text.empty() || error != std::errc() || stop != end || !std::isfinite(parsed)) return false;
+    const auto [stop, error] = std::from_chars(begin, end, parsed);
+    // A double beyond the float range has no float value: converting it is undefined.
+    if (begin == end || error != std::errc() || stop != end || !(std::fabs(parsed) <= FLT_MAX)) return false;
     value = static_cast<float>(parsed);
-    return std::isfinite(value);
+    return true;
 }
 
 }  // namespace
