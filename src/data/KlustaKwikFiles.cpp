@@ -31,9 +31,9 @@ std::string FormatFeatureFile(const RecordSpan& records, const std::array<bool, 
 int MaskOfKlustaKwikCluster(int value) {
     // KlustaKwik's cluster 1 holds the spikes it could not place: they stay unassigned,
     // and its clusters 2..32 become our 1..31.
-    const int k = value - 1;
-    if (k <= 0 || k > 31) return 0;
-    return static_cast<int>(1u << (k - 1));
+    // Compared before subtracting: a value read as the lowest int must not overflow.
+    if (value < 2 || value > 32) return 0;
+    return static_cast<int>(1u << (value - 2));
 }
 
 ClusterAssignments ParseClusterFile(const std::string& text) {

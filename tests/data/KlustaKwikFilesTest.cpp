@@ -50,6 +50,7 @@ TEST(KlustaKwikClusterFile, ValuesBecomeMasksOneLinePerRecord) {
         {"3\n1\n3\n", {0, 2}},                       // KlustaKwik's 1 is unassigned; 3 is our cluster 2
         {"3\r\n2\r\n32\r\n", {1, 1 << 30}},          // CR LF lines; 32 is our 31
         {"9\n33\n0\n-4\n\n", {0, 0, 0, 0}},          // out of range and empty lines: unassigned
+        {"9\n-99999999999\n99999999999\n", {0, 0}},  // beyond the int range
         {"3\n2\n2", {1, 1}},                         // no final line end
         {"3\n", {}},                                 // only the count line
         {"3", {}},
