@@ -315,6 +315,8 @@ void PlotOpenGL::SetOrthoView(int x, int y, int width, int height, double left, 
     glLoadIdentity();
 }
 
+void PlotOpenGL::Translate(float x, float y, float z) { glTranslatef(x, y, z); }
+
 // ---- text ----
 
 void PlotOpenGL::DrawText(std::string text, int x, int y, int z, COLORREF color) {

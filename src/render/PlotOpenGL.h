@@ -70,6 +70,9 @@ public:
     void SetOrthoView(int x, int y, int width, int height, double left, double right,
                       double bottom, double top, double zNear, double zFar);
 
+    // Moves the current model-view matrix by (x, y, z): a chart's step to its row.
+    void Translate(float x, float y, float z);
+
     // Text, opaque, with its baseline origin at the raster position. Texts are
     // Windows-1252 bytes ("\xB5s"); UTF-8 text ("µs") is converted.
     void DrawText(std::string text, int x, int y, int z, COLORREF color);
