@@ -238,3 +238,24 @@ TEST_F(DisplayPlotDrawing, DebugModeShowsTheDrawingTimeAtTheBottomRight) {
     }
     Ostrevant3DBase::mDebug = savedDebug;
 }
+
+TEST(HeldKeysState, EitherSideCountsForTheGenericKeyButOnlyItsOwnSideForTheSidedOne) {
+    const struct {
+        AsyncKey pressed;
+        bool control, leftControl, shift, leftShift;
+    } cases[] = {
+        {AsyncKey::LeftControl, true, true, false, false},  {AsyncKey::RightControl, true, false, false, false},
+        {AsyncKey::Control, true, true, false, false},      {AsyncKey::RightShift, false, false, true, false},
+        {AsyncKey::Shift, false, false, true, true},        {AsyncKey::Alt, false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        HeldKeys keys;
+        keys.Press(c.pressed);
+        EXPECT_EQ(keys.IsKeyDown(AsyncKey::Control), c.control) << static_cast<int>(c.pressed);
+        EXPECT_EQ(keys.IsKeyDown(AsyncKey::LeftControl), c.leftControl) << static_cast<int>(c.pressed);
+        EXPECT_EQ(keys.IsKeyDown(AsyncKey::Shift), c.shift) << static_cast<int>(c.pressed);
+        EXPECT_EQ(keys.IsKeyDown(AsyncKey::LeftShift), c.leftShift) << static_cast<int>(c.pressed);
+        keys.Release(c.pressed);
+        EXPECT_FALSE(keys.IsKeyDown(c.pressed)) << static_cast<int>(c.pressed);
+    }
+}
