@@ -5,7 +5,8 @@
 
 namespace platform {
 
-enum class CursorShape { Arrow, Wait, Cross };
+// Pick: the 3D plot's cursor while it shows the spike under the mouse.
+enum class CursorShape { Arrow, Wait, Cross, Pick };
 
 class WindowRequests {
 public:

@@ -10,7 +10,12 @@ void QtWindowRequests::SetCursor(CursorShape shape) {
         return;
     }
     while (QGuiApplication::overrideCursor() != nullptr) QGuiApplication::restoreOverrideCursor();
-    if (mView) mView->setCursor(shape == CursorShape::Cross ? Qt::CrossCursor : Qt::ArrowCursor);
+    if (!mView) return;
+    switch (shape) {
+        case CursorShape::Cross: mView->setCursor(Qt::CrossCursor); break;
+        case CursorShape::Pick: mView->setCursor(Qt::PointingHandCursor); break;
+        default: mView->setCursor(Qt::ArrowCursor); break;
+    }
 }
 
 void QtWindowRequests::PostRedraw() {

@@ -1,0 +1,467 @@
+#include "plots/DisplayPlot3D.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "context/NumberText.h"
+#include "context/SpikeRecord.h"
+#include "context/StatusCode.h"
+#include "data/SpikeDataContainerInterface.h"
+#include "platform/WindowRequests.h"
+#include "plots/CanvasInterface.h"
+#include "render/PlotOpenGL.h"
+
+namespace {
+constexpr COLORREF kWhite = 0xFFFFFF;
+constexpr COLORREF kLassoSquareGrey = 0x808080;
+constexpr COLORREF kPickRed = 0x0000FF;
+constexpr int kPickMarkerSize = 100;
+constexpr double kPickRadius = 10.0;
+constexpr float kEdgeOnDegrees = 6.0f;
+constexpr int kTickLength = 10;
+constexpr int kLetterOffset = 20;
+
+void SetCursor(platform::CursorShape shape) {
+    if (Ostrevant3DBase::mWindowRequests != nullptr) Ostrevant3DBase::mWindowRequests->SetCursor(shape);
+}
+
+void SetGlColor(COLORREF color, float alpha) {
+    float r = 0.0f, g = 0.0f, b = 0.0f;
+    PlotOpenGL::ColorToFloats(color, &r, &g, &b);
+    glColor4f(r, g, b, alpha);
+}
+
+// Degrees away from edge-on, 0..90, of an angle taken modulo 180.
+int FoldedAngle(float angle) {
+    int a = std::abs(static_cast<int>(angle) % 180);
+    return a > 90 ? 180 - a : a;
+}
+}  // namespace
+
+DisplayPlot3D::DisplayPlot3D() : mCamera(std::make_unique<Camera3D>()) {
+    mShowButtons = true;
+    mVisible = true;
+    mProperties.mPositiveAxisColor = 0x503030;
+    mProperties.mNegativeAxisColor = 0x202020;
+}
+
+int DisplayPlot3D::ProjectToWindow(float x, float y, float z, double* winX, double* winY, double* winZ) {
+    return ProjectToWindowD(x, y, z, winX, winY, winZ);
+}
+
+int DisplayPlot3D::ProjectToWindowD(double x, double y, double z, double* winX, double* winY, double* winZ) {
+    gluProject(x, y, z, mModelMatrix.data(), mProjectionMatrix.data(), mViewport.data(), winX, winY, winZ);
+    return 0;
+}
+
+int DisplayPlot3D::ShowPropertiesDialog() {
+    mPropsDialog.EditProperties(mProperties);
+    mDirty = true;   // a new point size or alpha must reach the display list
+    return 0;
+}
+
+void DisplayPlot3D::ResetView() {
+    mCamera->Reset();
+    mDirty = true;
+}
+
+bool DisplayPlot3D::AxisFeatures(int& fx, int& fy, int& fz) const {
+    auto valid = [](int f) { return f >= 0 && f < SpikeRecord::NumFeatures; };
+    if (!valid(mFeatureX) || !valid(mFeatureY) || !valid(mFeatureZ)) return false;
+    fx = mFeatureX;
+    fy = mFeatureY;
+    fz = mFeatureZ;
+    return true;
+}
+
+void DisplayPlot3D::Draw() {
+    if (!mToolTip.IsCreated()) mToolTip.Create(mMainWindow, WaveformToolTip::ToolTipIdentifier);
+    mZoomScale = mADMaxValue / 4096.0;
+    mPanScale = mADMaxValue / 16384.0;
+    DrawThroughDisplayList(
+        PlotDisplayList3D,
+        [this] {
+            Vec3 eye;
+            Vec3 focus;
+            mCamera->GetCameraPosition(&eye);
+            mCamera->GetFocalPoint(&focus);
+            mPlotOpenGL.SetPerspectiveView(mPosition.x, mPosition.y, &eye, &focus, 45.0f, mWidth, mHeight, 1,
+                                           1000000);
+            glGetDoublev(GL_PROJECTION_MATRIX, mProjectionMatrix.data());
+            glGetIntegerv(GL_VIEWPORT, mViewport.data());
+            mCamera->GetAngles(&mViewAngleY, &mViewAngleX);
+            DrawSpikePoints();
+            DrawAxes3D();
+            DrawLasso();
+            if (mShowButtons) DrawTitleButtons();
+            DrawFrameAndTitle("3D Plot");
+        },
+        false);
+    DrawPickMarker();
+}
+
+void DisplayPlot3D::SaveView() {
+    Vec3 focus;
+    mCamera->GetFocalPoint(&focus);
+    glTranslatef(-focus.x, -focus.y, -focus.z);
+    glRotatef(mViewAngleX, 1.0f, 0.0f, 0.0f);
+    glRotatef(mViewAngleY, 0.0f, 1.0f, 0.0f);
+    glGetDoublev(GL_MODELVIEW_MATRIX, mModelMatrix.data());
+}
+
+void DisplayPlot3D::DrawSpikePoints() {
+    SaveView();
+    const bool blending = mProperties.mAlphaBlending;
+    if (blending) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glShadeModel(GL_SMOOTH);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    }
+    glPointSize(mProperties.mPointSize);
+    glBegin(GL_POINTS);
+
+    constexpr int kClusters = SpikeRecord::MaxUserClusters + 1;
+    COLORREF colors[kClusters] = {};
+    std::uint32_t masks[kClusters] = {};
+    for (int c = 0; c < kClusters; ++c) {
+        colors[c] = ClusterDisplayColor(c);
+        int mask = c;
+        if (c != 0 && ClusterNumberToMask(mask) == 0) masks[c] = static_cast<std::uint32_t>(mask);
+    }
+
+    int fx = 0, fy = 0, fz = 0;
+    const std::uint8_t* buffer = mSpikeData != nullptr ? mSpikeData->GetRecordBuffer() : nullptr;
+    if (buffer != nullptr && mClusterEngine != nullptr && AxisFeatures(fx, fy, fz)) {
+        const int count = mSpikeData->GetNumRecords();
+        const int size = mSpikeData->GetRecordSize();
+        const int featureOffset = mSpikeData->GetFeatureOffset();
+        const int maskOffset = mSpikeData->GetClusterMaskOffset();
+        const float alpha = mProperties.mAlphaLevel;
+        for (int c = 0; c < kClusters; ++c) {
+            if (!mClusterEngine->IsClusterDefined(c)) continue;
+            SetGlColor(colors[c], alpha);
+            for (int i = 0; i < count; ++i) {
+                const std::uint8_t* record = buffer + static_cast<std::size_t>(i) * size;
+                const std::uint32_t mask = SpikeRecord::Load<std::uint32_t>(record + maskOffset);
+                if (c != 0 && (mask & masks[c]) == 0) continue;
+                const auto feature = [&](int f) { return SpikeRecord::Load<std::int32_t>(record + featureOffset + 4 * f); };
+                if (mask == masks[c]) {
+                    glVertex3i(feature(fx), feature(fy), feature(fz));
+                    continue;
+                }
+                int other = static_cast<int>(mask);
+                PickRandomCluster(other);
+                SetGlColor(colors[other], alpha);
+                glVertex3i(feature(fx), feature(fy), feature(fz));
+                SetGlColor(colors[c], alpha);
+            }
+        }
+    }
+    glEnd();
+    if (blending) glDisable(GL_BLEND);
+}
+
+int DisplayPlot3D::TickSpacing(int adMax) {
+    if (adMax <= 0) return 0;
+    const int exponent = static_cast<int>(std::log10(static_cast<double>(adMax)) - 1.0);
+    return static_cast<int>(std::lround(std::pow(10.0, exponent)));
+}
+
+DisplayPlot3D::TickLabelAxes DisplayPlot3D::ShownTickLabels(float viewAngleY, float viewAngleX) {
+    const int a1 = FoldedAngle(viewAngleY);
+    const int a2 = FoldedAngle(viewAngleY - 90.0f);
+    const int a3 = FoldedAngle(viewAngleX);
+    TickLabelAxes shown;
+    if (a1 < kEdgeOnDegrees) {
+        if (a3 < kEdgeOnDegrees) shown.z = false;
+    } else if (a2 < kEdgeOnDegrees) {
+        if (a3 < kEdgeOnDegrees) shown.x = false;
+    }
+    if (std::abs(a3 - 90) < kEdgeOnDegrees) shown.y = false;
+    return shown;
+}
+
+void DisplayPlot3D::DrawAxes3D() {
+    PlotOpenGL& gl = mPlotOpenGL;
+    const int a = mADMaxValue;
+    const COLORREF pos = mProperties.mPositiveAxisColor;
+    const COLORREF neg = mProperties.mNegativeAxisColor;
+    mTickLabelsDrawn.clear();
+
+    gl.DrawLine(0, 0, 0, a, 0, 0, pos, 1, 1.0f);
+    gl.DrawLine(0, 0, 0, 0, a, 0, pos, 1, 1.0f);
+    gl.DrawLine(0, 0, 0, 0, 0, a, pos, 1, 1.0f);
+    gl.DrawLine(0, 0, 0, -a, 0, 0, neg, 1, 1.0f);
+    gl.DrawLine(0, 0, 0, 0, -a, 0, neg, 1, 1.0f);
+    gl.DrawLine(0, 0, 0, 0, 0, -a, neg, 1, 1.0f);
+    if (mSidePlot) return;
+
+    const int o = kLetterOffset;
+    gl.DrawText("X", a + o, o, o, pos);
+    gl.DrawText("X", o, 0, 0, pos);
+    gl.DrawText("Y", o, a + o, o, pos);
+    gl.DrawText("Y", 0, o, 0, pos);
+    gl.DrawText("Z", o, o, a + o, pos);
+    gl.DrawText("Z", 0, 0, o, pos);
+    gl.DrawText("X", -a - o, -o, -o, neg);
+    gl.DrawText("Y", -o, -a - o, -o, neg);
+    gl.DrawText("Z", -o, -o, -a - o, neg);
+
+    const int t = TickSpacing(a);
+    if (t <= 0) return;
+    const TickLabelAxes shown = ShownTickLabels(mViewAngleY, mViewAngleX);
+    double lastX = 0.0;
+    double lastY = 0.0;
+    // Labels that would crowd the right edge or the previous label are left out.
+    auto label = [&](bool axisShown, int k, int x, int y, int z) {
+        if (!axisShown) return;
+        double wx = 0.0, wy = 0.0, wz = 0.0;
+        ProjectToWindowD(x, y, z, &wx, &wy, &wz);
+        if (std::fabs(wx - mWidth) <= 30.0) return;
+        if (std::fabs(wy - lastY) < 10.0 && std::fabs(wx - lastX) < 30.0) return;
+        gl.DrawText(FormatC("%d", k), x, y, z, pos);
+        lastX = wx;
+        lastY = wy;
+        mTickLabelsDrawn.push_back(k);
+    };
+    const int len = kTickLength;
+    // Axis by axis, so that the crowding test compares neighbours on one axis.
+    for (int k = t; k < a; k += t) {
+        gl.DrawLine(k, 0, 0, k, len, 0, pos, 1, 1.0f);
+        gl.DrawLine(k, 0, 0, k, 0, len, pos, 1, 1.0f);
+        label(shown.x, k, k + o, o, 0);
+    }
+    for (int k = t; k < a; k += t) {
+        gl.DrawLine(0, k, 0, len, k, 0, pos, 1, 1.0f);
+        gl.DrawLine(0, k, 0, 0, k, len, pos, 1, 1.0f);
+        label(shown.y, k, o, k + o, 0);
+    }
+    for (int k = t; k < a; k += t) {
+        gl.DrawLine(0, 0, k, len, 0, k, pos, 1, 1.0f);
+        gl.DrawLine(0, 0, k, 0, len, k, pos, 1, 1.0f);
+        label(shown.z, k, o, 0, k + o);
+    }
+    for (int k = t; k < a; k += t) {
+        gl.DrawLine(-k, -len, 0, -k, len, 0, neg, 1, 1.0f);
+        gl.DrawLine(-k, 0, -len, -k, 0, len, neg, 1, 1.0f);
+        gl.DrawLine(-len, -k, 0, len, -k, 0, neg, 1, 1.0f);
+        gl.DrawLine(0, -k, -len, 0, -k, len, neg, 1, 1.0f);
+        gl.DrawLine(-len, 0, -k, len, 0, -k, neg, 1, 1.0f);
+        gl.DrawLine(0, -len, -k, 0, len, -k, neg, 1, 1.0f);
+    }
+}
+
+void DisplayPlot3D::DrawLasso() {
+    if (mClusterEngine == nullptr || !mLassoActive || mLassoPoints.empty()) return;
+    int current = 0;
+    COLORREF color = 0;
+    if (mClusterEngine->GetCurrentCluster(current) != StatusOk) return;
+    if (mClusterEngine->GetClusterColor(current, color) != StatusOk) return;
+
+    PlotOpenGL& gl = mPlotOpenGL;
+    const int h = mWindowHeight;
+    gl.SetOrthoView(0, 0, mWindowWidth, h, 0, mWindowWidth, 0, h, -2, 2);
+    for (const IntPoint& p : mLassoPoints) gl.DrawPoint(p.x, h - p.y, 0, kWhite, 3, 1.0f);
+
+    const double tol = mLassoTolerance;
+    const double fx = mLassoPoints.front().x;
+    const double fy = h - mLassoPoints.front().y;
+    gl.DrawLineD(fx - tol, fy - tol, 0, fx + tol, fy - tol, 0, kLassoSquareGrey, 1, 1.0f);
+    gl.DrawLineD(fx + tol, fy - tol, 0, fx + tol, fy + tol, 0, kLassoSquareGrey, 1, 1.0f);
+    gl.DrawLineD(fx + tol, fy + tol, 0, fx - tol, fy + tol, 0, kLassoSquareGrey, 1, 1.0f);
+    gl.DrawLineD(fx - tol, fy + tol, 0, fx - tol, fy - tol, 0, kLassoSquareGrey, 1, 1.0f);
+
+    if (mLassoPoints.size() < 2) return;
+    for (std::size_t i = 1; i < mLassoPoints.size(); ++i) {
+        const IntPoint& p = mLassoPoints[i - 1];
+        const IntPoint& q = mLassoPoints[i];
+        gl.DrawLine(p.x, h - p.y, 0, q.x, h - q.y, 0, color, 1, 1.0f);
+    }
+    const IntPoint& last = mLassoPoints.back();
+    gl.DrawLine(last.x, h - last.y, -1, static_cast<int>(fx), static_cast<int>(fy), -1, (color >> 1) & 0x7F7F7F, 1,
+                1.0f);
+}
+
+void DisplayPlot3D::DrawPickMarker() {
+    if (!mPickMarker) return;
+    mPlotOpenGL.SetOrthoView(0, 0, mWindowWidth, mWindowHeight, 0, mWindowWidth, 0, mWindowHeight, -1, 1);
+    mPlotOpenGL.DrawPoint(mPickMarker->x, mPickMarker->y, 0, kPickRed, kPickMarkerSize, 1.0f);
+    mPlotOpenGL.Flush();
+}
+
+MouseRouteResult DisplayPlot3D::OnMouseButton(int flags, int x, int y, bool leftDown) {
+    const bool alt = IsKeyDown(AsyncKey::Alt);
+    const bool shift = IsKeyDown(AsyncKey::Shift);
+    const bool ctrl = IsKeyDown(AsyncKey::Control);
+    if (!mVisible) return MouseRouteNotHandled;
+    if (!leftDown) {
+        if (mLassoPoints.empty()) return MouseRouteNotHandled;
+        mLassoPoints.clear();
+        return MouseRouteChanged;
+    }
+    int point[2];
+    if (!WindowToPlot(x, y, point)) return MouseRouteNotHandled;
+    if (flags == NotMainPlotFlags) return TitleButtonClick(x, y, PlotId3D);
+    if (ctrl && !alt && !shift) {
+        const int result = AddLassoPoint(x, y);
+        if (result > 0) return static_cast<MouseRouteResult>(result);
+        mDirty = true;
+    }
+    return MouseRouteChanged;
+}
+
+int DisplayPlot3D::AddLassoPoint(int x, int y) {
+    if (mClusterEngine == nullptr) return StatusInvalid;
+    int selected = 0;
+    int current = 0;
+    mClusterEngine->GetNumSelectedClusters(selected);
+    mClusterEngine->GetCurrentCluster(current);
+    if (selected != 1 || current == 0) return StatusInvalid;
+
+    if (!mLassoActive) mLassoPoints.clear();
+    mLassoActive = true;
+    const IntPoint click{x, y};
+    mLassoPoints.push_back(click);
+    if (mLassoPoints.size() > 3) {
+        const IntPoint& first = mLassoPoints.front();
+        const bool nearFirst = std::abs(x - first.x) <= mLassoTolerance && std::abs(y - first.y) <= mLassoTolerance;
+        if (nearFirst || click == mLastClick) {
+            for (IntPoint& p : mLassoPoints) p.y = mWindowHeight - p.y;
+            mClusterEngine->ComputeConvexHull(mLassoPoints);
+            mClusterEngine->SelectSpikesInPolygon(mLassoPoints, mModelMatrix, mProjectionMatrix, mViewport);
+            mLassoPoints.clear();
+            return MouseRouteHandled;
+        }
+    }
+    mLastClick = click;
+    return StatusOk;
+}
+
+MouseRouteResult DisplayPlot3D::OnMouseMove(int, int x, int y) {
+    const bool alt = IsKeyDown(AsyncKey::Alt);
+    const bool shift = IsKeyDown(AsyncKey::Shift);
+    const bool ctrl = IsKeyDown(AsyncKey::Control);
+    const bool left = IsKeyDown(AsyncKey::LeftButton);
+    const bool middle = IsKeyDown(AsyncKey::MiddleButton);
+    const bool right = IsKeyDown(AsyncKey::RightButton);
+    Vec3 eye;
+    mCamera->GetCameraPosition(&eye);
+    const double z = eye.z;
+
+    MouseRouteResult result = MouseRouteNotHandled;
+    if (right && !left && shift) {
+        PickNearestSpike(x, y);
+    } else {
+        HideToolTip();
+        SetCursor(platform::CursorShape::Cross);
+        if (middle || (left && right)) {
+            mLassoActive = false;
+            const double dx = x - mLastMouse.x;
+            const double dy = y - mLastMouse.y;
+            // A locked drag keeps to the direction of its first move.
+            auto lock = [&] {
+                if (mDragLocked) return;
+                mDragHorizontal = std::fabs(dy) < std::fabs(dx);
+                mDragLocked = true;
+            };
+            if (alt && ctrl && !shift) {
+                mDragLocked = false;
+                mCamera->Pan(0.0f, 0.0f, static_cast<float>(dy * -mZoomScale * (z / 800.0)));
+            } else if (alt && !ctrl) {
+                const double a = dx * mRotateScale;
+                const double b = dy * mRotateScale;
+                if (shift) {
+                    lock();
+                    mCamera->Rotate(mDragHorizontal ? static_cast<float>(a) : 0.0f,
+                                    mDragHorizontal ? 0.0f : static_cast<float>(b), 0.0f);
+                } else {
+                    mDragLocked = false;
+                    mCamera->Rotate(static_cast<float>(a), static_cast<float>(b), 0.0f);
+                }
+            } else if (!alt && !ctrl) {
+                const double a = dx * mPanScale * (z / 1000.0);
+                const double b = dy * mPanScale * (z / 1000.0);
+                if (shift) {
+                    lock();
+                    mCamera->Pan(mDragHorizontal ? static_cast<float>(a) : 0.0f,
+                                 mDragHorizontal ? 0.0f : static_cast<float>(b), 0.0f);
+                } else {
+                    mDragLocked = false;
+                    mCamera->Pan(static_cast<float>(a), static_cast<float>(b), 0.0f);
+                }
+            }
+            result = MouseRouteChanged;
+        } else {
+            mDragLocked = false;
+        }
+    }
+    mLastMouse = {x, y};
+    return result;
+}
+
+MouseRouteResult DisplayPlot3D::OnMouseWheel(int, std::int16_t delta, int, int) {
+    Vec3 eye;
+    mCamera->GetCameraPosition(&eye);
+    mCamera->Pan(0.0f, 0.0f, static_cast<float>(delta * mZoomScale * (eye.z / 1500.0)));
+    mLassoActive = false;
+    return MouseRouteChanged;
+}
+
+void DisplayPlot3D::HideToolTip() {
+    mToolTip.Hide();
+    if (!mPickMarker) return;
+    mPickMarker.reset();
+    if (mWindowRequests != nullptr) mWindowRequests->PostRedraw();
+}
+
+int DisplayPlot3D::PickNearestSpike(int x, int y) {
+    SetCursor(platform::CursorShape::Pick);
+    const std::uint8_t* buffer = mSpikeData != nullptr ? mSpikeData->GetRecordBuffer() : nullptr;
+    const int count = buffer != nullptr ? mSpikeData->GetNumRecords() : 0;
+    int fx = 0, fy = 0, fz = 0;
+    if (count <= 0 || !AxisFeatures(fx, fy, fz)) return 0;
+    const double flippedY = mWindowHeight - y;
+    const int size = mSpikeData->GetRecordSize();
+    const int featureOffset = mSpikeData->GetFeatureOffset();
+
+    double bestDistance = std::numeric_limits<double>::infinity();
+    int best = 0;
+    double bestX = 0.0, bestY = 0.0;
+    for (int i = 0; i < count; ++i) {
+        const std::uint8_t* record = buffer + static_cast<std::size_t>(i) * size;
+        const auto feature = [&](int f) { return SpikeRecord::Load<std::int32_t>(record + featureOffset + 4 * f); };
+        double wx = 0.0, wy = 0.0, wz = 0.0;
+        ProjectToWindowD(feature(fx), feature(fy), feature(fz), &wx, &wy, &wz);
+        const double distance = std::hypot(wx - x, wy - flippedY);
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = i;
+            bestX = wx;
+            bestY = wy;
+        }
+    }
+    if (bestDistance > kPickRadius) {
+        HideToolTip();
+        return 0;
+    }
+
+    const std::uint8_t* record = buffer + static_cast<std::size_t>(best) * size;
+    int cluster = static_cast<int>(SpikeRecord::Load<std::uint32_t>(record + mSpikeData->GetClusterMaskOffset()));
+    MaskToLowestCluster(cluster);
+    COLORREF color = 0;
+    if (mClusterEngine != nullptr) mClusterEngine->GetClusterColor(cluster, color);
+    switch (mSpikeData->GetNumChannels()) {
+        case 1: mToolTip.SetSingleRecord(record, color); break;
+        case 2: mToolTip.SetStereotrodeRecord(record, color); break;
+        default: mToolTip.SetTetrodeRecord(record, color); break;
+    }
+    mToolTip.MoveNear(x, y);
+    mPickMarker = IntPoint{static_cast<int>(std::lround(bestX)), static_cast<int>(std::lround(bestY))};
+    if (mWindowRequests != nullptr) mWindowRequests->PostRedraw();
+    return 0;
+}
