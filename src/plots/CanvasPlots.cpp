@@ -4,8 +4,11 @@
 
 #include "plots/Canvas.h"
 #include "plots/DisplayPlot.h"
+#include "plots/DisplayPlot3D.h"
+#include "plots/DisplayPlotAvgWaveform.h"
 #include "plots/DisplayPlotButterfly.h"
 #include "plots/DisplayPlotFeatureHist.h"
+#include "plots/DisplayPlotWaveform.h"
 
 namespace {
 
@@ -37,6 +40,15 @@ CanvasPlotList CreateCanvasPlots() {
     CanvasPlotList plots;
     for (int id = 0; id < PlotIdCount; ++id) {
         switch (id) {
+        case PlotId3D:
+            plots.push_back(std::make_unique<DisplayPlot3D>());
+            break;
+        case PlotIdWaveform:
+            plots.push_back(std::make_unique<DisplayPlotWaveform>());
+            break;
+        case PlotIdAvgWaveform:
+            plots.push_back(std::make_unique<DisplayPlotAvgWaveform>());
+            break;
         case PlotIdFeatureHist:
             plots.push_back(std::make_unique<DisplayPlotFeatureHist>());
             break;

@@ -465,6 +465,39 @@ TEST_F(CanvasFrame, RedrawPaintsTheVisiblePlotsThenTheStripOverACleanFrame) {
     EXPECT_EQ(At(image, 200, 290), p.stripProbe->mColor);
 }
 
+TEST_F(CanvasFrame, NothingIsDrawnWithoutAFrame) {
+    SavedView view(0, 300);
+    ProbeCanvas p;
+    p.canvas->Layout();
+    p.log.clear();
+    EXPECT_EQ(p.canvas->Redraw(), -1);
+    EXPECT_EQ(p.log, Log());
+}
+
+TEST_F(CanvasFrame, LegendNamesTheAxisFeaturesAndTheDefinedClusters) {
+    constexpr int kWidth = 600;
+    constexpr int kHeight = 100;
+    SavedView view(kWidth, kHeight);
+    RColor colors;
+    ClusterEngine engine(colors);
+    ASSERT_EQ(engine.NewCluster(), 0);
+    ASSERT_TRUE(engine.IsClusterDefined(1));
+    engine.SelectNoClusters();
+    Ostrevant3DBase::mClusterEngine = &engine;
+    COLORREF one = 0;
+    engine.GetClusterColor(1, one);
+    const int oneX = 350 + (engine.IsClusterDefined(0) ? 15 : 0);
+    ProbeCanvas p;
+    Begin(kWidth, kHeight);
+    p.canvas->DrawLegend();
+    const QImage image = Present();
+    Ostrevant3DBase::mClusterEngine = nullptr;
+    EXPECT_GT(Count(image, 0xB0B0B0, 0, kHeight - 20, 340, kHeight - 1), 50) << "axis labels and the caption";
+    // Unselected clusters in their halved colours, 15 pixels apart after the caption.
+    EXPECT_GT(Count(image, (one >> 1) & 0x7F7F7F, oneX, kHeight - 20, oneX + 14, kHeight - 1), 3);
+    EXPECT_EQ(Count(image, 0xB0B0B0, 0, 0, kWidth - 1, kHeight - 25), 0);
+}
+
 // The program's own canvas over a small recording, drawn to a PNG in the build tree.
 TEST_F(CanvasFrame, DrawsTheProgramsPlotsToAPicture) {
     constexpr int kWidth = 900;
@@ -487,13 +520,21 @@ TEST_F(CanvasFrame, DrawsTheProgramsPlotsToAPicture) {
     Ostrevant3DBase::mSpikeData = &data;
     Ostrevant3DBase::mClusterEngine = &engine;
     ASSERT_EQ(engine.DefineClustersFromSpikes(), 0);
+    for (int cluster = 1; cluster <= 3; ++cluster) engine.SelectCluster(cluster);
 
+    const int savedAdMax = Ostrevant3DBase::mADMaxValue;
+    const int savedFeatures[] = {Ostrevant3DBase::mFeatureX, Ostrevant3DBase::mFeatureY, Ostrevant3DBase::mFeatureZ};
+    Ostrevant3DBase::mADMaxValue = 2048;
+    Ostrevant3DBase::mFeatureX = 0;
+    Ostrevant3DBase::mFeatureY = 1;
+    Ostrevant3DBase::mFeatureZ = 2;
     {
         Canvas canvas;
         Ostrevant3DBase::mCanvas = &canvas;
         canvas.ShowPlot(PlotIdWaveform, true);
-        canvas.ShowPlot(PlotIdButterfly, true);
         canvas.ShowPlot(PlotIdFeatureHist, true);
+        canvas.ShowPlot(PlotIdAvgWaveform, true);
+        canvas.SetMainPlot(PlotIdWaveform);
         canvas.InvalidateAll();
         ASSERT_EQ(canvas.Redraw(), 0);
         mHeight = kHeight;
@@ -504,6 +545,10 @@ TEST_F(CanvasFrame, DrawsTheProgramsPlotsToAPicture) {
         EXPECT_GT(Count(image, 0x808080, 0, 0, kWidth - 1, kHeight - 21), 100);
         Ostrevant3DBase::mCanvas = nullptr;
     }
+    Ostrevant3DBase::mADMaxValue = savedAdMax;
+    Ostrevant3DBase::mFeatureX = savedFeatures[0];
+    Ostrevant3DBase::mFeatureY = savedFeatures[1];
+    Ostrevant3DBase::mFeatureZ = savedFeatures[2];
     Ostrevant3DBase::mSpikeData = nullptr;
     Ostrevant3DBase::mClusterEngine = nullptr;
 }
