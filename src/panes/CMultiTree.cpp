@@ -1,0 +1,235 @@
+#include "panes/CMultiTree.h"
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QRubberBand>
+#include <QScrollBar>
+
+CMultiTree::CMultiTree(QWidget* parent) : QTreeWidget(parent) {
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setDragEnabled(false);
+    setDragDropMode(QAbstractItemView::NoDragDrop);
+    // The band keeps its start in content pixels, so the scroll position must be pixels too.
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    mBandTimer.setInterval(75);
+    connect(&mBandTimer, &QTimer::timeout, this, &CMultiTree::OnBandTimer);
+    connect(this, &QTreeWidget::itemCollapsed, this, &CMultiTree::OnItemCollapsed);
+}
+
+std::vector<QTreeWidgetItem*> CMultiTree::VisibleItems() const {
+    std::vector<QTreeWidgetItem*> items;
+    for (QTreeWidgetItem* item = topLevelItem(0); item != nullptr; item = itemBelow(item)) items.push_back(item);
+    return items;
+}
+
+void CMultiTree::SetSelected(QTreeWidgetItem* item, bool select) {
+    if (item->isSelected() != select) item->setSelected(select);
+}
+
+int CMultiTree::GetSelectedCount() const {
+    int count = 0;
+    for (QTreeWidgetItem* item : VisibleItems()) count += item->isSelected() ? 1 : 0;
+    return count;
+}
+
+QTreeWidgetItem* CMultiTree::GetFirstSelectedItem() const {
+    for (QTreeWidgetItem* item : VisibleItems())
+        if (item->isSelected()) return item;
+    return nullptr;
+}
+
+QTreeWidgetItem* CMultiTree::GetNextSelectedItem(QTreeWidgetItem* item) const {
+    for (QTreeWidgetItem* next = itemBelow(item); next != nullptr; next = itemBelow(next))
+        if (next->isSelected()) return next;
+    return nullptr;
+}
+
+void CMultiTree::GetSelectedList(QList<QTreeWidgetItem*>& list) const {
+    list.clear();
+    for (QTreeWidgetItem* item : VisibleItems())
+        if (item->isSelected()) list.append(item);
+}
+
+void CMultiTree::SelectAll(bool select) { SelectOnly(select, nullptr); }
+
+void CMultiTree::SelectOnly(bool select, QTreeWidgetItem* except) {
+    for (QTreeWidgetItem* item : VisibleItems())
+        if (item != except) SetSelected(item, select);
+}
+
+void CMultiTree::SelectRange(QTreeWidgetItem* end1, QTreeWidgetItem* end2, bool only) {
+    const std::vector<QTreeWidgetItem*> items = VisibleItems();
+    const auto first = std::find(items.begin(), items.end(), end1);
+    const auto second = std::find(items.begin(), items.end(), end2);
+    if (first == items.end() || second == items.end()) return;
+    const auto low = std::min(first, second);
+    const auto high = std::max(first, second);
+    for (auto it = items.begin(); it != items.end(); ++it) {
+        if (it >= low && it <= high)
+            SetSelected(*it, true);
+        else if (only)
+            SetSelected(*it, false);
+    }
+}
+
+bool CMultiTree::DeselectChildren(QTreeWidgetItem* item, bool select, bool recurse) {
+    bool hadFocus = false;
+    for (int i = 0; i < item->childCount(); ++i) {
+        QTreeWidgetItem* child = item->child(i);
+        SetSelected(child, select);
+        hadFocus = hadFocus || child == currentItem();
+        if (recurse && child->isExpanded()) hadFocus = DeselectChildren(child, select, recurse) || hadFocus;
+    }
+    return hadFocus;
+}
+
+void CMultiTree::OnItemCollapsed(QTreeWidgetItem* item) {
+    // Hidden items keep no selection; the focus must not fall onto the collapsed item
+    // (and select it) when it was not selected itself.
+    const bool itemSelected = item->isSelected();
+    bool hadFocus = false;
+    for (int i = 0; i < item->childCount(); ++i) {
+        QTreeWidgetItem* child = item->child(i);
+        SetSelected(child, false);
+        hadFocus = hadFocus || child == currentItem();
+        hadFocus = DeselectChildren(child, false, true) || hadFocus;
+    }
+    if (hadFocus && !itemSelected) {
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        SetSelected(item, false);
+    }
+}
+
+void CMultiTree::SelectOnRightClick(QTreeWidgetItem* item, Qt::KeyboardModifiers modifiers) {
+    const bool ctrl = modifiers & Qt::ControlModifier;
+    const bool shift = modifiers & Qt::ShiftModifier;
+    if (ctrl && !shift) {
+        mAnchorItem = item;
+        return;
+    }
+    if (shift) return;
+    if (!item->isSelected()) SelectOnly(false, item);
+    SetSelected(item, true);
+    selectionModel()->setCurrentIndex(indexFromItem(item), QItemSelectionModel::NoUpdate);
+}
+
+QPoint CMultiTree::ContentOffset() const {
+    return {horizontalScrollBar()->value(), verticalScrollBar()->value()};
+}
+
+void CMultiTree::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::RightButton) {
+        QTreeWidget::mousePressEvent(event);
+        return;
+    }
+    const QPoint point = event->position().toPoint();
+    QTreeWidgetItem* item = itemAt(point);
+    if (item != nullptr && visualItemRect(item).contains(point)) {
+        SelectOnRightClick(item, event->modifiers());
+        setFocus(Qt::MouseFocusReason);
+        emit rightClicked(item);
+        event->accept();
+        return;
+    }
+    setFocus(Qt::MouseFocusReason);
+    mBandPressed = true;
+    mBandStarted = false;
+    mBandModifiers = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
+    mBandBefore.clear();
+    if (mBandModifiers) GetSelectedList(mBandBefore);
+    mBandStart = point + ContentOffset();
+    mBandTimer.start();
+    event->accept();
+}
+
+void CMultiTree::mouseMoveEvent(QMouseEvent* event) {
+    if (!mBandPressed) {
+        QTreeWidget::mouseMoveEvent(event);
+        return;
+    }
+    TrackBand(event->position().toPoint());
+    event->accept();
+}
+
+void CMultiTree::OnBandTimer() {
+    const QPoint point = viewport()->mapFromGlobal(QCursor::pos());
+    if (!viewport()->rect().contains(point)) TrackBand(point);
+}
+
+void CMultiTree::TrackBand(const QPoint& point) {
+    const QPoint startNow = mBandStart - ContentOffset();
+    if (!mBandStarted) {
+        if ((point - startNow).manhattanLength() < QApplication::startDragDistance()) return;
+        mBandStarted = true;
+        if (!mBandModifiers) SelectAll(false);
+        if (mBand == nullptr) mBand = new QRubberBand(QRubberBand::Rectangle, viewport());
+        mBand->show();
+    }
+    const QRect area = viewport()->rect();
+    if (point.y() < area.top())
+        verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    else if (point.y() >= area.bottom())
+        verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    if (point.x() < area.left())
+        horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    else if (point.x() >= area.right())
+        horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    const QRect band = QRect(mBandStart - ContentOffset(), point).normalized();
+    mBand->setGeometry(band.intersected(area));
+    SelectItemsInRect(band);
+}
+
+void CMultiTree::SelectItemsInRect(const QRect& band) {
+    const bool ctrl = mBandModifiers & Qt::ControlModifier;
+    const bool shift = mBandModifiers & Qt::ShiftModifier;
+    for (QTreeWidgetItem* item : VisibleItems()) {
+        QRect row = visualItemRect(item);
+        row.setLeft(0);
+        row.setRight(viewport()->width() - 1);
+        const bool before = mBandBefore.contains(item);
+        if (row.intersects(band)) {
+            if (!item->isSelected() && !before)
+                SetSelected(item, true);
+            else if (ctrl && before)
+                SetSelected(item, false);
+            else if (shift && before)
+                mBandBefore.removeAll(item);
+        } else {
+            if (item->isSelected() && !before) SetSelected(item, false);
+            if (before) SetSelected(item, true);
+        }
+    }
+}
+
+void CMultiTree::EndBand() {
+    mBandTimer.stop();
+    mBandPressed = false;
+    if (mBand != nullptr) mBand->hide();
+    mBandBefore.clear();
+}
+
+void CMultiTree::mouseReleaseEvent(QMouseEvent* event) {
+    if (!mBandPressed || event->button() != Qt::RightButton) {
+        QTreeWidget::mouseReleaseEvent(event);
+        return;
+    }
+    // A click on empty space without a modifier clears the selection.
+    if (!mBandStarted && !mBandModifiers) SelectAll(false);
+    EndBand();
+    emit rightClicked(nullptr);
+    event->accept();
+}
+
+void CMultiTree::keyPressEvent(QKeyEvent* event) {
+    if (mBandPressed && event->key() == Qt::Key_Escape) {
+        SelectAll(false);
+        EndBand();
+        event->accept();
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
+}

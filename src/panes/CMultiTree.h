@@ -1,0 +1,69 @@
+#pragma once
+// CMultiTree: a tree in which several items can be selected at once. On top of the
+// extended selection of the tree widget (Shift ranges, Ctrl toggles and focus moves,
+// also with the arrow keys) it adds the right button's rules: a right click on an
+// unselected item selects only that item, on a selected one keeps the selection and
+// moves the focus, Ctrl+right click only notes the anchor; a right drag from empty
+// space draws a rubber band that selects the rows it meets (Ctrl toggles, Shift adds
+// to the rows selected before; Escape deselects everything), scrolling every 75 ms
+// while the mouse stands outside; a right click on empty space deselects everything
+// unless Ctrl or Shift is held. Collapsing an item deselects its descendants.
+// Walks over the items visit the visible items only (none under a collapsed item).
+// Owned by the pane that holds it; user-interface thread only.
+
+#include <QList>
+#include <QPoint>
+#include <QTimer>
+#include <QTreeWidget>
+#include <vector>
+
+class QRubberBand;
+
+class CMultiTree : public QTreeWidget {
+    Q_OBJECT
+public:
+    explicit CMultiTree(QWidget* parent = nullptr);
+
+    int GetSelectedCount() const;
+    QTreeWidgetItem* GetFirstSelectedItem() const;
+    QTreeWidgetItem* GetNextSelectedItem(QTreeWidgetItem* item) const;
+    void GetSelectedList(QList<QTreeWidgetItem*>& list) const;
+    void SelectAll(bool select);
+    // Every visible item but `except`.
+    void SelectOnly(bool select, QTreeWidgetItem* except);
+    // The visible items from end1 to end2 inclusive, either order; with `only`, no others.
+    void SelectRange(QTreeWidgetItem* end1, QTreeWidgetItem* end2, bool only);
+    // Sets the selection of the children (and of their children in expanded items when
+    // `recurse`); true when one of them was the focused item.
+    bool DeselectChildren(QTreeWidgetItem* item, bool select, bool recurse);
+
+signals:
+    // A right click on an item (the item) or a finished rubber band (null).
+    void rightClicked(QTreeWidgetItem* item);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    std::vector<QTreeWidgetItem*> VisibleItems() const;
+    void SetSelected(QTreeWidgetItem* item, bool select);
+    void SelectOnRightClick(QTreeWidgetItem* item, Qt::KeyboardModifiers modifiers);
+    void TrackBand(const QPoint& viewportPoint);
+    void SelectItemsInRect(const QRect& band);
+    void EndBand();
+    void OnItemCollapsed(QTreeWidgetItem* item);
+    void OnBandTimer();
+    QPoint ContentOffset() const;
+
+    QTreeWidgetItem* mAnchorItem = nullptr;
+    bool mBandPressed = false;   // right button down on empty space
+    bool mBandStarted = false;   // moved beyond the drag distance
+    Qt::KeyboardModifiers mBandModifiers;
+    QPoint mBandStart;           // content coordinates (viewport + scroll offset)
+    QList<QTreeWidgetItem*> mBandBefore;
+    QRubberBand* mBand = nullptr;
+    QTimer mBandTimer;
+};

@@ -1,0 +1,84 @@
+#include "panes/SizeBarReportEdit.h"
+
+#include <QHeaderView>
+#include <QVBoxLayout>
+
+#include "panes/PaneLook.h"
+#include "panes/core/SpikeFileSummary.h"
+
+namespace {
+
+constexpr int PathRole = Qt::UserRole;
+
+struct Column {
+    const char* heading;
+    int width;
+};
+constexpr Column Columns[7] = {
+    {"Filename", 120}, {"Num Spikes", 75}, {"File Type", 75},  {"Start TS", 120},
+    {"Stop TS", 120},  {"Length (h:m:s.ms)", 100}, {"Modified", 100},
+};
+
+}  // namespace
+
+SizeBarReportEdit::SizeBarReportEdit(QWidget* parent)
+    : CSizingControlBar(parent),
+      mFileList(new QTreeWidget),
+      mDirectoryLine(new QLineEdit),
+      mDirectoryButton(new QPushButton(QStringLiteral(". . ."))) {
+    auto* content = new QWidget(this);
+    auto* strip = new QWidget(content);
+    strip->setFixedHeight(22);
+    mDirectoryButton->setParent(strip);
+    mDirectoryButton->setObjectName(QString::number(DirectoryButtonId));
+    mDirectoryButton->setGeometry(0, 2, 30, 18);
+    mDirectoryLine->setParent(strip);
+    mDirectoryLine->setObjectName(QString::number(DirectoryLineId));
+    mDirectoryLine->setGeometry(32, 2, 203, 18);
+    mDirectoryLine->setReadOnly(true);
+    PaneLook::Apply(mDirectoryLine, PaneLook::TreeText);
+
+    mFileList->setObjectName(QString::number(FileListId));
+    mFileList->setRootIsDecorated(false);
+    mFileList->setColumnCount(7);
+    QStringList headings;
+    for (const Column& column : Columns) headings << QString::fromLatin1(column.heading);
+    mFileList->setHeaderLabels(headings);
+    mFileList->header()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    for (int i = 0; i < 7; ++i) mFileList->setColumnWidth(i, Columns[i].width);
+    PaneLook::Apply(mFileList, PaneLook::TreeText);
+
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(strip);
+    layout->addWidget(mFileList);
+    setWidget(content);
+
+    connect(mDirectoryButton, &QPushButton::clicked, this, &SizeBarReportEdit::directoryButtonClicked);
+    connect(mFileList, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+        const QString path = item->data(0, PathRole).toString();
+        if (!path.isEmpty()) emit fileActivated(path);
+    });
+    RefreshList();
+}
+
+void SizeBarReportEdit::SetDirectory(const QString& text) {
+    mDirectoryLine->setText(text);
+    mDirectoryLine->setToolTip(text);
+    mDirectoryLine->setCursorPosition(0);
+}
+
+void SizeBarReportEdit::RefreshList() {
+    mFileList->clear();
+    mRowCount = 0;
+    for (const SpikeFileRow& row : SpikeFileSummary::ListDirectory(mWorkingDirectory)) {
+        auto* item = new QTreeWidgetItem(mFileList);
+        for (int i = 0; i < 7; ++i) {
+            item->setText(i, QString::fromStdString(row.mColumns[i]));
+            item->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
+        }
+        item->setData(0, PathRole, QString::fromStdString(row.mPath));
+        if (!row.mPath.empty()) ++mRowCount;
+    }
+}

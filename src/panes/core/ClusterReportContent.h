@@ -1,0 +1,24 @@
+#pragma once
+// ClusterReportContent: the rows of the cluster information pane, as label and value
+// texts: four rows per selected user cluster (number, spike count, isolation distance,
+// L-ratio), a separator and the totals over the selection and the data. Built anew by
+// the pane on every refresh; user-interface thread (it reads the engine and the data).
+
+#include <string>
+#include <vector>
+
+class ClusterEngineInterface;
+class SpikeDataContainerInterface;
+
+struct ClusterReportRow {
+    std::string mLabel;
+    std::string mValue;
+};
+
+// "Spikes in selected:" counts cluster 0 too when it is selected. A missing engine or
+// container counts as nothing selected and nothing loaded.
+std::vector<ClusterReportRow> BuildClusterReport(ClusterEngineInterface* engine, SpikeDataContainerInterface* data);
+
+// A quality value as %g writes it (six significant digits); "n/a" when it could not be
+// measured (not a number).
+std::string FormatClusterQuality(double value);

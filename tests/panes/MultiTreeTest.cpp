@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <vector>
+
+#include "panes/CMultiTree.h"
+
+namespace {
+
+// Six top-level rows "0".."5"; row 1 has two children "1a", "1b".
+class MultiTreeTest : public ::testing::Test {
+protected:
+    MultiTreeTest() {
+        mTree.resize(200, 400);
+        for (int i = 0; i < 6; ++i) mRows.push_back(new QTreeWidgetItem(&mTree, {QString::number(i)}));
+        mChildren.push_back(new QTreeWidgetItem(mRows[1], {"1a"}));
+        mChildren.push_back(new QTreeWidgetItem(mRows[1], {"1b"}));
+        mTree.show();
+    }
+
+    std::vector<QString> Selected() const {
+        std::vector<QString> names;
+        for (QTreeWidgetItem* item = mTree.GetFirstSelectedItem(); item != nullptr;
+             item = mTree.GetNextSelectedItem(item))
+            names.push_back(item->text(0));
+        return names;
+    }
+    void Select(std::initializer_list<int> rows) {
+        mTree.SelectAll(false);
+        for (int r : rows) mRows[r]->setSelected(true);
+    }
+    QPoint RowCentre(int row) const { return mTree.visualItemRect(mRows[row]).center(); }
+    QPoint BelowRows() const { return {100, 380}; }
+    void Mouse(QEvent::Type type, QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::RightButton;
+        QMouseEvent event(type, at, mTree.viewport()->mapToGlobal(at), Qt::RightButton, held, modifiers);
+        QApplication::sendEvent(mTree.viewport(), &event);
+    }
+    void RightClick(QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        Mouse(QEvent::MouseButtonPress, at, modifiers);
+        Mouse(QEvent::MouseButtonRelease, at, modifiers);
+    }
+
+    CMultiTree mTree;
+    std::vector<QTreeWidgetItem*> mRows;
+    std::vector<QTreeWidgetItem*> mChildren;
+};
+
+using Names = std::vector<QString>;
+
+}  // namespace
+
+TEST_F(MultiTreeTest, SelectRangeInEitherOrderWithOrWithoutTheRest) {
+    struct Case {
+        int end1, end2;
+        bool only;
+        Names selected;
+    };
+    const Case cases[] = {
+        {2, 4, false, {"0", "2", "3", "4"}},
+        {4, 2, true, {"2", "3", "4"}},
+        {3, 3, true, {"3"}},
+        {3, 3, false, {"0", "3"}},
+    };
+    for (const auto& c : cases) {
+        Select({0});
+        mTree.SelectRange(mRows[c.end1], mRows[c.end2], c.only);
+        EXPECT_EQ(Selected(), c.selected) << c.end1 << "-" << c.end2;
+        EXPECT_EQ(mTree.GetSelectedCount(), static_cast<int>(c.selected.size()));
+    }
+}
+
+TEST_F(MultiTreeTest, RightClickSelectsOnlyAnUnselectedItemAndKeepsASelection) {
+    Select({0, 2});
+    RightClick(RowCentre(2));
+    EXPECT_EQ(Selected(), (Names{"0", "2"}));
+    EXPECT_EQ(mTree.currentItem(), mRows[2]);
+
+    RightClick(RowCentre(4));
+    EXPECT_EQ(Selected(), (Names{"4"}));
+    EXPECT_EQ(mTree.currentItem(), mRows[4]);
+
+    RightClick(RowCentre(5), Qt::ControlModifier);  // only notes the anchor
+    EXPECT_EQ(Selected(), (Names{"4"}));
+}
+
+TEST_F(MultiTreeTest, RightClickOnEmptySpaceClearsUnlessAModifierIsHeld) {
+    Select({1, 3});
+    RightClick(BelowRows(), Qt::ControlModifier);
+    RightClick(BelowRows(), Qt::ShiftModifier);
+    EXPECT_EQ(Selected(), (Names{"1", "3"}));
+    RightClick(BelowRows());
+    EXPECT_TRUE(Selected().empty());
+}
+
+TEST_F(MultiTreeTest, RubberBandSelectsTheRowsItMeets) {
+    Select({0});
+    Mouse(QEvent::MouseButtonPress, BelowRows());
+    Mouse(QEvent::MouseMove, RowCentre(3));
+    EXPECT_EQ(Selected(), (Names{"3", "4", "5"}));
+    Mouse(QEvent::MouseMove, RowCentre(4));  // moving back releases row 3
+    EXPECT_EQ(Selected(), (Names{"4", "5"}));
+    Mouse(QEvent::MouseButtonRelease, RowCentre(4));
+    EXPECT_EQ(Selected(), (Names{"4", "5"}));
+
+    // Escape during the gesture deselects everything.
+    Mouse(QEvent::MouseButtonPress, BelowRows());
+    Mouse(QEvent::MouseMove, RowCentre(2));
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&mTree, &escape);
+    EXPECT_TRUE(Selected().empty());
+    Mouse(QEvent::MouseMove, RowCentre(0));
+    EXPECT_TRUE(Selected().empty());
+}
+
+TEST_F(MultiTreeTest, BandWithModifiersTogglesOrAddsToThePreviousSelection) {
+    struct Case {
+        Qt::KeyboardModifiers modifiers;
+        Names selected;
+    };
+    const Case cases[] = {
+        {Qt::ControlModifier, {"0", "5"}},  // row 4 was selected: toggled off
+        {Qt::ShiftModifier, {"0", "4", "5"}},
+    };
+    for (const auto& c : cases) {
+        Select({0, 4});
+        Mouse(QEvent::MouseButtonPress, BelowRows(), c.modifiers);
+        Mouse(QEvent::MouseMove, RowCentre(4), c.modifiers);
+        Mouse(QEvent::MouseButtonRelease, RowCentre(4), c.modifiers);
+        EXPECT_EQ(Selected(), c.selected);
+    }
+}
+
+TEST_F(MultiTreeTest, CollapsingDeselectsChildrenAndDropsTheirFocus) {
+    mRows[1]->setExpanded(true);
+    mTree.SelectAll(false);
+    mTree.setCurrentItem(mChildren[1]);
+    mChildren[0]->setSelected(true);
+    EXPECT_EQ(Selected(), (Names{"1a", "1b"}));
+
+    mRows[1]->setExpanded(false);
+    EXPECT_FALSE(mChildren[0]->isSelected());
+    EXPECT_FALSE(mChildren[1]->isSelected());
+    EXPECT_FALSE(mRows[1]->isSelected());
+    EXPECT_EQ(mTree.currentItem(), nullptr);
+    EXPECT_EQ(mTree.GetSelectedCount(), 0);
+}
+
+TEST_F(MultiTreeTest, ShiftDownExtendsAndPlainDownLeavesOne) {
+    mTree.setFocus();
+    mTree.setCurrentItem(mRows[2]);
+    auto press = [&](Qt::KeyboardModifiers modifiers) {
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, modifiers);
+        QApplication::sendEvent(&mTree, &down);
+    };
+    for (int i = 0; i < 3; ++i) press(Qt::ShiftModifier);
+    EXPECT_EQ(Selected(), (Names{"2", "3", "4", "5"}));
+    mTree.setCurrentItem(mRows[2]);
+    press(Qt::NoModifier);
+    EXPECT_EQ(Selected(), (Names{"3"}));
+}

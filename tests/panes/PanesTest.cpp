@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <QMainWindow>
+#include <cmath>
+#include <fstream>
+#include <vector>
+
+#include "clusters/ClusterEngine.h"
+#include "clusters/RColor.h"
+#include "panes/SizeBarReport.h"
+#include "panes/SizeBarReportEdit.h"
+#include "panes/SizeBarTree.h"
+#include "support/TempDir.h"
+
+namespace {
+
+QStringList TopLevelTexts(QTreeWidget* tree, int column) {
+    QStringList texts;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) texts << tree->topLevelItem(i)->text(column);
+    return texts;
+}
+
+// A cluster engine installed in the context for one test.
+class PaneTest : public ::testing::Test {
+protected:
+    PaneTest() { Ostrevant3DBase::mClusterEngine = &mEngine; }
+    ~PaneTest() override { Ostrevant3DBase::mClusterEngine = nullptr; }
+
+    RColor mColors;
+    ClusterEngine mEngine{mColors};
+};
+
+}  // namespace
+
+TEST_F(PaneTest, SizingBarKeepsOneSizePerOrientationAndHidesOnClose) {
+    QMainWindow window;
+    window.setCentralWidget(new QWidget);
+    auto* bar = new SizeBarTree;
+    ASSERT_TRUE(bar->Create("Cluster Definition Window", &window, QSize(250, 500), true, 201));
+    window.addDockWidget(Qt::LeftDockWidgetArea, bar);
+    EXPECT_EQ(bar->objectName(), "SCBar-201");
+    EXPECT_TRUE(bar->IsVertDocked());
+    EXPECT_EQ(bar->sizeHint(), QSize(250, 500));
+    window.resize(1000, 700);
+    window.show();
+    // A resize while shown is kept for the orientation the pane is docked in.
+    bar->resize(300, 400);
+    EXPECT_EQ(bar->mSizeVert, QSize(300, 400));
+    EXPECT_EQ(bar->mSizeHorz, QSize(250, 500));
+    EXPECT_EQ(bar->minimumSizeHint(), QSize(50, 32));
+    EXPECT_EQ(bar->cursor().shape(), Qt::CrossCursor);
+
+    bar->mSizeVert = QSize(10, 10);
+    EXPECT_EQ(bar->sizeHint(), QSize(50, 32));
+    EXPECT_TRUE(bar->close());
+    EXPECT_TRUE(bar->isHidden());
+}
+
+TEST_F(PaneTest, TreePaneMirrorsTheEngine) {
+    SizeBarTree pane;
+    EXPECT_EQ(TopLevelTexts(pane.mTree, 0), QStringList{"Cluster 0"});
+    ASSERT_EQ(mEngine.SetClusterBoundary("-SetClusterBoundary \"UNK\" 3 \"Range 6 10 -10 \""), 0);
+    ASSERT_EQ(mEngine.SetConvexHull(3, 1, 3, {0, 5, 0}, {0, 0, 5}), 0);
+    pane.RefreshTree();
+    ASSERT_EQ(TopLevelTexts(pane.mTree, 0), (QStringList{"Cluster 0", "Cluster 3"}));
+    QTreeWidgetItem* cluster = pane.mTree->topLevelItem(1);
+    EXPECT_FALSE(cluster->isExpanded());
+    ASSERT_EQ(cluster->childCount(), 2);
+    EXPECT_EQ(cluster->child(0)->child(0)->text(0), "Range (Feature: 6)");
+    EXPECT_EQ(cluster->child(1)->text(0), "Convex Hull");
+    EXPECT_EQ(cluster->child(1)->child(0)->text(0), "ConvexHull (Feat: 3,1)");
+    EXPECT_EQ(pane.mTree->palette().color(QPalette::Base), QColor(2, 0, 0));
+    EXPECT_EQ(pane.mTree->palette().color(QPalette::Text), QColor(0xB0, 0xB0, 0xB0));
+
+    Ostrevant3DBase::mClusterEngine = nullptr;
+    pane.RefreshTree();
+    EXPECT_EQ(pane.mTree->topLevelItemCount(), 0);
+}
+
+TEST_F(PaneTest, ReportPaneListsTheSelectionAndTotals) {
+    ASSERT_EQ(mEngine.SetClusterBoundary("-SetClusterBoundary \"UNK\" 2 \"Range 0 10 -10 \""), 0);
+    mEngine.SelectNoClusters();
+    mEngine.ToggleClusterSelection(2);
+    SizeBarReport pane;
+    EXPECT_EQ(TopLevelTexts(pane.mList, 0),
+              (QStringList{"Cluster:", "Spike count:", "Isolation Distance:", "Lratio:", "----------------------",
+                           "Clusters selected:", "Spikes in selected:", "Unclustered spikes:", "Total spikes:"}));
+    EXPECT_EQ(TopLevelTexts(pane.mList, 1).first(), "2");
+    EXPECT_EQ(pane.mList->topLevelItem(0)->textAlignment(1) & Qt::AlignRight, Qt::AlignRight);
+    EXPECT_EQ(pane.mList->palette().color(QPalette::Text), QColor(0xD0, 0xD0, 0xD0));
+    mEngine.SelectNoClusters();
+    pane.RefreshList();
+    EXPECT_EQ(pane.mList->topLevelItemCount(), 5);
+}
+
+TEST(FileExplorerPane, ListsTheWorkingDirectoryAndReportsDoubleClicks) {
+    TempDir dir;
+    {
+        std::vector<char> bytes(16384 + 2 * 112, 0);
+        bytes[0] = '#';
+        bytes[16384] = 7;
+        std::ofstream(dir.File("one.mse"), std::ios::binary).write(bytes.data(), bytes.size());
+    }
+    const std::string saved = Ostrevant3DBase::mWorkingDirectory;
+    Ostrevant3DBase::mWorkingDirectory = dir.File("absent");
+    SizeBarReportEdit pane;
+    EXPECT_EQ(TopLevelTexts(pane.mFileList, 0), QStringList{"No files found or invalid directory."});
+    EXPECT_EQ(pane.mRowCount, 0);
+
+    Ostrevant3DBase::mWorkingDirectory = dir.Path().string();
+    pane.SetDirectory(QString::fromStdString(dir.Path().string()));
+    pane.RefreshList();
+    Ostrevant3DBase::mWorkingDirectory = saved;
+    EXPECT_EQ(pane.mDirectoryLine->text().toStdString(), dir.Path().string());
+    EXPECT_EQ(pane.mRowCount, 1);
+    ASSERT_EQ(pane.mFileList->topLevelItemCount(), 1);
+    QTreeWidgetItem* row = pane.mFileList->topLevelItem(0);
+    EXPECT_EQ(row->text(0), "one.mse");
+    EXPECT_EQ(row->text(1), "2");
+    EXPECT_EQ(row->text(2), "Electrode");
+    EXPECT_EQ(row->text(3), "7");
+    EXPECT_EQ(pane.mFileList->headerItem()->text(5), "Length (h:m:s.ms)");
+    EXPECT_EQ(pane.mFileList->columnWidth(0), 120);
+
+    QStringList opened;
+    QObject::connect(&pane, &SizeBarReportEdit::fileActivated, [&](const QString& path) { opened << path; });
+    emit pane.mFileList->itemDoubleClicked(row, 0);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].toStdString(), dir.File("one.mse"));
+
+    int chooserClicks = 0;
+    QObject::connect(&pane, &SizeBarReportEdit::directoryButtonClicked, [&] { ++chooserClicks; });
+    EXPECT_EQ(pane.mDirectoryButton->text(), ". . .");
+    pane.mDirectoryButton->click();
+    EXPECT_EQ(chooserClicks, 1);
+}
