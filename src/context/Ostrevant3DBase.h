@@ -55,6 +55,17 @@ public:
     static int SaveUndoSnapshot();
     static int RestoreUndoSnapshot();
 
+    // Start values of the context, the start directory as working and configuration
+    // directory, the network log and the configuration file there; once, from the
+    // main window's creation. Defined by the shell.
+    static void InitializeContext();
+    // Applies a configuration file on top of the current settings; -1 when it cannot
+    // be opened, else 0.
+    static int ReadConfigFile(const std::string& path);
+    // Writes the settings as a configuration file, replacing it whole; 0, or a
+    // positive error code when the file could not be written (it is then unchanged).
+    static int WriteConfigFile(const std::string& path);
+
     // The process's pseudo-random generator: values 0..32767, reproducible from a seed.
     static void SeedRandomGenerator(std::uint32_t seed);
     static int NextRandom();

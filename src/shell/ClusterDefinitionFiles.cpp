@@ -1,0 +1,128 @@
+#include "shell/ClusterDefinitionFiles.h"
+
+#include <filesystem>
+
+#include "clusters/ClusterEngineInterface.h"
+#include "context/Ostrevant3DBase.h"
+#include "context/StatusCode.h"
+#include "data/AtomicFileWriter.h"
+#include "data/SpikeDataContainerInterface.h"
+#include "platform/UserPrompts.h"
+#include "shell/BoundedLineReader.h"
+#include "shell/ConfigFileRules.h"
+
+namespace {
+
+constexpr std::size_t MaxClusterFileLineLength = 4095;
+constexpr int FirstCluster = 1;
+constexpr int LastCluster = 32;
+
+void ReplaceFirst(std::string& line, const std::string& from, const std::string& to) {
+    const auto at = line.find(from);
+    if (at != std::string::npos) line.replace(at, from.size(), to);
+}
+
+// The name goes between double quotes on one line: a quote or a line end in it
+// (possible in a file name) would break the line for every reader.
+std::string NameFieldText(const std::string& dataName) {
+    std::string text;
+    for (char c : dataName) {
+        if (c != '"' && c != '\r' && c != '\n') text.push_back(c);
+    }
+    return text;
+}
+
+}  // namespace
+
+std::vector<std::string> ClusterDefinitionFiles::FileLines(ClusterEngineInterface& engine, const std::string& dataName) {
+    std::vector<std::string> lines;
+    for (int cluster = FirstCluster; cluster <= LastCluster; ++cluster) engine.GetClusterBoundaryStrings(cluster, lines);
+    const std::string name = NameFieldText(dataName);
+    for (std::string& line : lines) {
+        // The keyword first, so that a data name can never be taken for it.
+        ReplaceFirst(line, "-SetCluster ", "-SetClusterBoundary ");
+        ReplaceFirst(line, "UNK", name);
+    }
+    return lines;
+}
+
+bool ClusterDefinitionFiles::Write(const std::string& path, ClusterEngineInterface& engine,
+                                   const std::string& dataName, std::string& error) {
+    std::string text;
+    for (const std::string& line : FileLines(engine, dataName)) text += line + "\r\n";
+    AtomicFileWriter writer(path);
+    if (!writer.Open() || !writer.Write(text.data(), text.size()) || !writer.Commit()) {
+        error = writer.ErrorText();
+        return false;
+    }
+    return true;
+}
+
+int ClusterDefinitionFiles::Read(const std::string& path, ClusterEngineInterface& engine) {
+    BoundedLineReader reader(path, MaxClusterFileLineLength);
+    if (!reader.IsOpen()) return StatusFailed;
+    std::string line;
+    for (auto result = reader.Next(line); result != BoundedLineReader::Result::End; result = reader.Next(line)) {
+        // A cut-off boundary line could still parse, as a different boundary.
+        if (result == BoundedLineReader::Result::Line) engine.SetClusterBoundary(line);
+    }
+    return StatusOk;
+}
+
+ClusterDefinitionFiles::FileKind ClusterDefinitionFiles::KindOf(const std::string& path) {
+    const std::string fileName = std::filesystem::path(path).filename().string();
+    const auto dot = fileName.rfind('.');
+    if (dot != std::string::npos && ToUpperAscii(fileName.substr(dot + 1)) == "MCF") return FileKind::Definitions;
+    if (ToUpperAscii(fileName).find("CLU") != std::string::npos) return FileKind::KlustaKwikClusters;
+    return FileKind::Other;
+}
+
+bool ClusterDefinitionFiles::SaveClusterFile() {
+    platform::UserPrompts* prompts = Ostrevant3DBase::mUserPrompts;
+    ClusterEngineInterface* engine = Ostrevant3DBase::mClusterEngine;
+    if (prompts == nullptr || engine == nullptr) return false;
+    platform::FileDialogRequest request;
+    request.title = "Save Cluster Definition File";
+    request.filters = {{"Cluster Definition Files(*.mcf)", {"*.mcf"}}};
+    request.defaultExtension = "mcf";
+    request.initialDirectory = Ostrevant3DBase::mWorkingDirectory;
+    request.initialFileName = Ostrevant3DBase::mDataName;
+    const auto chosen = prompts->ChooseSaveFile(request);
+    if (!chosen) return false;
+    std::string error;
+    if (!Write(*chosen, *engine, Ostrevant3DBase::mDataName, error)) {
+        prompts->ShowMessage("Error saving cluster file " + *chosen + ": " + error + ".  The file was not changed.",
+                             platform::PromptButtons::Ok, platform::PromptIcon::Error);
+        return false;
+    }
+    return true;
+}
+
+bool ClusterDefinitionFiles::OpenClusterFile() {
+    platform::UserPrompts* prompts = Ostrevant3DBase::mUserPrompts;
+    ClusterEngineInterface* engine = Ostrevant3DBase::mClusterEngine;
+    if (prompts == nullptr || engine == nullptr) return false;
+    platform::FileDialogRequest request;
+    request.title = "Open Morvelant Cluster Definition File";
+    request.filters = {{"Morvelant Cluster Files(*.mcf)", {"*.mcf"}},
+                       {"Klustakwik Output Files(*.clu)", {"*.clu.*"}},
+                       {"All Files (*.*)", {"*"}}};
+    request.defaultExtension = "mcf";
+    request.initialDirectory = Ostrevant3DBase::mWorkingDirectory;
+    const auto chosen = prompts->ChooseOpenFile(request);
+    if (!chosen) return false;
+
+    switch (KindOf(*chosen)) {
+    case FileKind::Definitions:
+        if (Read(*chosen, *engine) != StatusOk) return false;
+        engine->ReclassifyAllSpikes();
+        return true;
+    case FileKind::KlustaKwikClusters:
+        if (Ostrevant3DBase::mSpikeData == nullptr) return false;
+        Ostrevant3DBase::mSpikeData->ReadKlustaKwikClusters(*chosen);
+        return true;
+    case FileKind::Other:
+        break;
+    }
+    return false;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// ClusterDefinitionFiles: the ".mcf" files that keep the boundaries of clusters 1..32
+// as "-SetClusterBoundary" lines, one per line with CR LF, and the logic of File/Save
+// Cluster File and File/Open Cluster File. The file operations take the engine (and
+// the container) they work on; the commands use the context's objects and its
+// UserPrompts. Stateless; user-interface thread only.
+
+#include <string>
+#include <vector>
+
+class ClusterEngineInterface;
+
+class ClusterDefinitionFiles {
+public:
+    enum class FileKind { Definitions, KlustaKwikClusters, Other };
+
+    // The lines of a cluster definition file: each cluster's boundary lines in engine
+    // order, written in the current keyword, with `dataName` in the name field.
+    static std::vector<std::string> FileLines(ClusterEngineInterface& engine, const std::string& dataName);
+    // Writes FileLines to `path`, replacing the file whole; false (with `error`) when
+    // it could not be written, the file then being as it was.
+    static bool Write(const std::string& path, ClusterEngineInterface& engine, const std::string& dataName,
+                      std::string& error);
+    // Applies every boundary line of the file to the engine; lines that are not
+    // boundaries, and over-long lines, are skipped. -1 when the file cannot be opened.
+    static int Read(const std::string& path, ClusterEngineInterface& engine);
+    // By the chosen name: extension "mcf" in any case, else "clu" anywhere in the file
+    // name in any case (KlustaKwik's ".clu.1"), else neither.
+    static FileKind KindOf(const std::string& path);
+
+    // File/Save Cluster File. False on Cancel or a failed write (the user is told).
+    static bool SaveClusterFile();
+    // File/Open Cluster File: boundaries applied and every spike reclassified, or a
+    // KlustaKwik cluster file handed to the container. True when the cluster model
+    // may have changed, so the caller refreshes everything.
+    static bool OpenClusterFile();
+};

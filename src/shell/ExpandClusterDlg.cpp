@@ -1,0 +1,23 @@
+#include "shell/ExpandClusterDlg.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "context/NumberText.h"
+#include "shell/DialogFieldText.h"
+
+bool ExpandClusterDlg::OnOK(const std::string& fieldText) {
+    const std::string text = TrimBlanks(fieldText);
+    double value = 0.0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || stop != end) return false;
+    if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max()) return false;
+    mPercent = static_cast<float>(value);
+    return true;
+}
+
+std::string ExpandClusterDlg::PercentText() const {
+    return FormatC("%g", static_cast<double>(mPercent));
+}

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ShellFixture.h"
+#include "SpikeFileWriter.h"
+#include "context/StatusCode.h"
+#include "shell/ClusterDefinitionFiles.h"
+
+namespace {
+
+class ClusterDefinitionFilesTest : public ShellFixture {
+protected:
+    static std::string RangeLine(const char* keyword, int cluster, int feature, int max, int min) {
+        return std::string(keyword) + " \"UNK\" " + std::to_string(cluster) + " \"Range " + std::to_string(feature) +
+               " " + std::to_string(max) + " " + std::to_string(min) + " \"";
+    }
+    std::vector<std::string> AllLines() {
+        std::vector<std::string> lines;
+        for (int c = 1; c <= 32; ++c) mEngine.GetClusterBoundaryStrings(c, lines);
+        return lines;
+    }
+    int Count(int cluster) {
+        int count = -1;
+        mEngine.GetClusterSpikeCount(cluster, count);
+        return count;
+    }
+    void LoadSpikes() {
+        SyntheticSpikes spikes;
+        spikes.channels = 1;
+        spikes.count = 20;
+        const auto records = MakeSpikeRecords(spikes);
+        std::uint8_t* place = nullptr;
+        ASSERT_EQ(mData.AddRecords(20, 112, place), 0);
+        std::memcpy(place, records.data(), records.size());
+        ASSERT_EQ(mData.PrepareAllRecords(), 0);
+    }
+};
+
+TEST_F(ClusterDefinitionFilesTest, SavedFileHoldsEveryClustersLinesWithTheDataName) {
+    ASSERT_EQ(mEngine.SetClusterBoundary(RangeLine("-SetClusterBoundary", 3, 2, 100, -100)), 0);
+    ASSERT_EQ(mEngine.SetClusterBoundary(RangeLine("-SetClusterBoundary", 1, 0, 50, 10)), 0);
+    const std::string path = mDir.File("T1.mcf");
+    std::string error;
+    ASSERT_TRUE(ClusterDefinitionFiles::Write(path, mEngine, "T1", error)) << error;
+    EXPECT_EQ(ReadText(path),
+              "-SetClusterBoundary \"T1\" 1 \"Range 0 50 10 \"\r\n"
+              "-SetClusterBoundary \"T1\" 3 \"Range 2 100 -100 \"\r\n");
+
+    // A quote in the name would end the name field early.
+    ASSERT_TRUE(ClusterDefinitionFiles::Write(path, mEngine, "a\"b", error));
+    EXPECT_EQ(ReadText(path).substr(0, 26), "-SetClusterBoundary \"ab\" 1");
+}
+
+TEST_F(ClusterDefinitionFilesTest, NoBoundariesGiveAnEmptyFile) {
+    const std::string path = WriteText("empty.mcf", "old text");
+    std::string error;
+    ASSERT_TRUE(ClusterDefinitionFiles::Write(path, mEngine, "T1", error));
+    EXPECT_EQ(ReadText(path), "");
+}
+
+TEST_F(ClusterDefinitionFilesTest, SavedBoundariesReadBackAndReclassify) {
+    LoadSpikes();
+    ASSERT_EQ(mEngine.SetClusterBoundary(RangeLine("-SetClusterBoundary", 2, 0, 32768, -32768)), 0);
+    ASSERT_EQ(mEngine.SetClusterBoundary(RangeLine("-SetClusterBoundary", 5, 1, 10, -10)), 0);
+    mEngine.ReclassifyAllSpikes();
+    const int savedInTwo = Count(2);
+    ASSERT_GT(savedInTwo, 0);
+    const auto saved = AllLines();
+    Ostrevant3DBase::mDataName = "";
+    const std::string path = mDir.File("round.mcf");
+    mPrompts.QueuePath(path);
+    ASSERT_TRUE(ClusterDefinitionFiles::SaveClusterFile());
+    EXPECT_NE(ReadText(path).find("\"\" 2"), std::string::npos) << "empty name field";
+
+    mEngine.DeleteAllClusters();
+    mEngine.ReclassifyAllSpikes();
+    ASSERT_EQ(Count(2), 0);
+    mPrompts.QueuePath(path);
+    ASSERT_TRUE(ClusterDefinitionFiles::OpenClusterFile());
+    EXPECT_EQ(AllLines(), saved);
+    EXPECT_EQ(Count(2), savedInTwo) << "the spikes are reclassified by the boundaries read";
+}
+
+TEST_F(ClusterDefinitionFilesTest, ReadingSkipsWhatIsNoBoundaryAndKeepsTheRest) {
+    ASSERT_EQ(mEngine.SetClusterBoundary(RangeLine("-SetClusterBoundary", 4, 7, 9, 1)), 0);
+    const std::string overlong = RangeLine("-SetClusterBoundary", 6, 0, 1, 0) + std::string(4100, ' ');
+    const std::string text = RangeLine("-SetCluster", 1, 3, 30, 3) + "\r\n\r\n# comment\r\nnonsense\n" +
+                             RangeLine("-SetClusterBoundary", 100, 0, 1, 0) + "\n" + overlong + "\n" +
+                             RangeLine("-SetClusterBoundary", 2, 0, 5, -5);
+    ASSERT_EQ(ClusterDefinitionFiles::Read(WriteText("mixed.mcf", text), mEngine), StatusOk);
+    EXPECT_EQ(AllLines(), (std::vector<std::string>{RangeLine("-SetClusterBoundary", 1, 3, 30, 3),
+                                                    RangeLine("-SetClusterBoundary", 2, 0, 5, -5),
+                                                    RangeLine("-SetClusterBoundary", 4, 7, 9, 1)}));
+    EXPECT_FALSE(mEngine.IsClusterDefined(6));
+    EXPECT_EQ(ClusterDefinitionFiles::Read(mDir.File("none.mcf"), mEngine), StatusFailed);
+}
+
+TEST_F(ClusterDefinitionFilesTest, OlderKeywordIsSavedInTheCurrentForm) {
+    ASSERT_EQ(ClusterDefinitionFiles::Read(WriteText("old.mcf", RangeLine("-SetCluster", 1, 3, 30, 3)), mEngine),
+              StatusOk);
+    ASSERT_TRUE(mEngine.IsClusterDefined(1));
+    EXPECT_EQ(ClusterDefinitionFiles::FileLines(mEngine, "N"),
+              std::vector<std::string>{"-SetClusterBoundary \"N\" 1 \"Range 3 30 3 \""});
+}
+
+TEST_F(ClusterDefinitionFilesTest, ChosenNameDecidesTheReader) {
+    using Kind = ClusterDefinitionFiles::FileKind;
+    const std::pair<const char*, Kind> cases[] = {
+        {"/d/spikes.mcf", Kind::Definitions},      {"/d/SPIKES.McF", Kind::Definitions},
+        {"/d/spikes.clu.1", Kind::KlustaKwikClusters}, {"/d/Cluster.txt", Kind::KlustaKwikClusters},
+        {"/clu/spikes.txt", Kind::Other},          {"/d/spikes.mcf.bak", Kind::Other},
+    };
+    for (const auto& [path, kind] : cases) EXPECT_EQ(ClusterDefinitionFiles::KindOf(path), kind) << path;
+}
+
+TEST_F(ClusterDefinitionFilesTest, KlustaKwikFilesGoToTheContainer) {
+    const std::string needsData =
+        "You must first open the corresponding spike file to apply these cluster assignments.";
+    const std::pair<const char*, bool> cases[] = {{"cells.clu.1", true}, {"cluster.txt", true}, {"other.txt", false}};
+    for (const auto& [name, handed] : cases) {
+        SCOPED_TRACE(name);
+        mPrompts.Clear();
+        mPrompts.QueuePath(WriteText(name, "1\n1\n"));
+        EXPECT_EQ(ClusterDefinitionFiles::OpenClusterFile(), handed);
+        EXPECT_EQ(mPrompts.Messages(), handed ? std::vector<std::string>{needsData} : std::vector<std::string>{});
+    }
+}
+
+TEST_F(ClusterDefinitionFilesTest, CancelAndUnwritableFiles) {
+    ASSERT_EQ(mEngine.SetClusterBoundary(RangeLine("-SetClusterBoundary", 1, 0, 5, -5)), 0);
+    EXPECT_FALSE(ClusterDefinitionFiles::SaveClusterFile());
+    EXPECT_FALSE(ClusterDefinitionFiles::OpenClusterFile());
+    EXPECT_TRUE(mPrompts.Messages().empty());
+
+    mPrompts.QueuePath(mDir.File("missing/x.mcf"));
+    EXPECT_FALSE(ClusterDefinitionFiles::SaveClusterFile());
+    ASSERT_EQ(mPrompts.Messages().size(), 1u);
+    EXPECT_EQ(mPrompts.Messages()[0].rfind("Error saving cluster file " + mDir.File("missing/x.mcf"), 0), 0u);
+}
+
+}  // namespace
