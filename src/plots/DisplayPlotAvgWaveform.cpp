@@ -51,7 +51,8 @@ void DisplayPlotAvgWaveform::Rebuild() {
     if (mLastADMax != mADMaxValue) {
         mLastADMax = mADMaxValue;
         mRangeMargin = mADMaxValue / 100;
-        mHalfRange = mADMaxValue + mRangeMargin;
+        // An AD maximum of 0 would leave an empty range that no projection can show.
+        mHalfRange = std::max(1, mADMaxValue + mRangeMargin);
     }
     mChannelCount = mSpikeData != nullptr && mClusterEngine != nullptr
                         ? std::min(mSpikeData->GetNumChannels(), MaxChannels)

@@ -145,7 +145,8 @@ void DisplayPlotWaveform::DrawChannelAxes(double bottom, double top, int span, i
     PlotOpenGL& gl = mPlotOpenGL;
     const PlotDisplayProperties& p = mProperties;
     const int adMax = mADMaxValue;
-    const int step = std::max(1, static_cast<int>(std::pow(10.0, static_cast<int>(std::log10(2.0 * span) - 1))));
+    const int step =
+        std::max(1, static_cast<int>(std::pow(10.0, static_cast<int>(std::log10(2.0 * std::max(span, 1)) - 1))));
     const double depth = p.mAxisDepth;
     const int last = mSamplesShown - 1;
     for (int c = 0; c < mChannelCount; ++c) {

@@ -163,3 +163,14 @@ TEST_F(AvgWaveformPlotDrawing, ClicksShowAndClearTheReadoutAndTitleButtonsAct) {
     EXPECT_EQ(mCanvas.mShown, (std::vector<std::pair<int, bool>>{{PlotIdAvgWaveform, false}}));
     EXPECT_EQ(mCanvas.mMadeMain, std::vector<int>{PlotIdAvgWaveform});
 }
+
+TEST_F(AvgWaveformPlotDrawing, AnADMaximumOfZeroStillLeavesARangeToShow) {
+    Load(1, {1}, [](int, int, int) { return std::int16_t{0}; });
+    mEngine.SelectCluster(1);
+    Place(mPlot, kWidth, kHeight);
+    Ostrevant3DBase::mADMaxValue = 0;
+    const QImage image = DrawOnce(mPlot, kWidth, kHeight);
+    EXPECT_EQ(mPlot.mHalfRange, 1);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_GT(Count(image, kDividerGrey, 0, 0, kWidth - 1, kHeight - 1), kHeight) << "the frame and title";
+}
