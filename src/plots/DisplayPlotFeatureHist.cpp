@@ -102,6 +102,9 @@ int DisplayPlotFeatureHist::DrawHistograms() {
     PlotOpenGL& gl = mPlotOpenGL;
     const int cellWidth = mWidth / mGridColumns;
     const int cellHeight = mHeight / mGridRows;
+    // A view squeezed below one pixel per cell has no room for a chart, and an empty
+    // projection would only raise GL errors.
+    if (cellWidth <= 0 || cellHeight <= 0) return 0;
     int i = 0;
     for (int j = 0; j < mGridRows; ++j) {
         for (int k = 0; k < mGridColumns && i < kFeatureCount; ++k, ++i) {

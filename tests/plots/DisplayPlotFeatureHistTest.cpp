@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 #include <functional>
 #include <vector>
 
@@ -135,8 +136,11 @@ protected:
         plot.SetSize(width, height);
         plot.SetWindowSize(width, height);
         plot.Draw();
+        mGlError = glGetError();
         return Present();
     }
+
+    GLenum mGlError = GL_NO_ERROR;
 };
 
 TEST_F(DisplayPlotFeatureHistDrawing, ChartsRunLeftToRightThenDownFeatureOrder) {
@@ -171,5 +175,15 @@ TEST_F(DisplayPlotFeatureHistDrawing, ATooNarrowPlotSaysSoInEveryChart) {
     for (int i = 0; i < 8; ++i) {
         const int x0 = (i % 2) * 220, y0 = 600 - (i / 2 + 1) * 150;
         EXPECT_GT(Count(image, kRed, x0, y0, x0 + 219, y0 + 30), 20) << i;
+    }
+}
+
+TEST_F(DisplayPlotFeatureHistDrawing, APlotWithoutRoomForItsCellsDrawsNothingAndRaisesNoGlError) {
+    FeatureData data(3, [](int r, int) { return r; });
+    for (auto [width, height] : std::vector<std::pair<int, int>>{{1, 400}, {400, 3}}) {
+        DisplayPlotFeatureHist plot;
+        const QImage image = DrawPlot(plot, width, height);
+        EXPECT_EQ(mGlError, static_cast<GLenum>(GL_NO_ERROR)) << width << " x " << height;
+        EXPECT_EQ(Count(image, 0, 0, 0, image.width() - 1, image.height() - 1), image.width() * image.height());
     }
 }
