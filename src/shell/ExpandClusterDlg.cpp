@@ -8,7 +8,9 @@
 #include "shell/DialogFieldText.h"
 
 bool ExpandClusterDlg::OnOK(const std::string& fieldText) {
-    const std::string text = TrimBlanks(fieldText);
+    std::string text = TrimBlanks(fieldText);
+    // A sign may be written either way; the reader below takes only the minus.
+    if (text.size() > 1 && text[0] == '+' && text[1] != '-') text.erase(0, 1);
     double value = 0.0;
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, value);

@@ -77,3 +77,31 @@ TEST(CurrentDirectoryTest, LongDirectoriesAreReadWhole) {
 }
 
 }  // namespace
+
+// The application's singles, for the one program here that links InitializeContext.
+ContextSingles ApplicationSingles() {
+    static TalvexClient client;
+    static ArgcArgvProcessor tokeniser;
+    ContextSingles singles;
+    singles.tokeniser = &tokeniser;
+    singles.talvexClient = &client;
+    return singles;
+}
+
+TEST(InitializeContextTest, StartsInTheProcesssCurrentDirectory) {
+    TempDir dir;
+    std::ofstream(dir.File("ostrevant.cfg")) << "-Debug\n";
+    const auto before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    Ostrevant3DBase::InitializeContext();
+    std::filesystem::current_path(before);
+    EXPECT_EQ(std::filesystem::path(Ostrevant3DBase::mConfigDirectory), dir.Path());
+    EXPECT_TRUE(Ostrevant3DBase::mDebug);
+    EXPECT_TRUE(std::filesystem::exists(dir.File("NetLog.txt")));
+    EXPECT_EQ(Ostrevant3DBase::mCanvas, nullptr);
+    Ostrevant3DBase::mArgcArgvProcessor = nullptr;
+    Ostrevant3DBase::mDebug = false;
+    Ostrevant3DBase::mWorkingDirectory.clear();
+    Ostrevant3DBase::mConfigDirectory.clear();
+    Ostrevant3DBase::mRemoteHost.clear();
+}

@@ -37,7 +37,7 @@ TEST(ExpandClusterDlgTest, ShowsThePresetAndTakesOnlyNumbers) {
     dialog.mPercent = 10.0f;
     EXPECT_EQ(dialog.PercentText(), "10");
     const std::pair<const char*, bool> cases[] = {
-        {"12.5", true}, {"-3", true}, {"1e2", true}, {"", false}, {"ten", false}, {"5%", false},
+        {"12.5", true}, {"-3", true}, {"+4", true}, {"1e2", true}, {"+-4", false}, {"+", false}, {"", false}, {"ten", false}, {"5%", false},
         {"nan", false}, {"1e60", false},
     };
     for (const auto& [text, taken] : cases) {
