@@ -164,8 +164,7 @@ void DisplayPlotAvgWaveform::EndChannelCurves() {
 }
 
 void DisplayPlotAvgWaveform::DrawMean(int cluster) {
-    COLORREF color = kGrey;
-    mClusterEngine->GetClusterColor(cluster, color);
+    const COLORREF color = ClusterColorOrGrey(cluster);
     const int width = std::max(1, static_cast<int>(std::lround(mProperties.mWaveformLineWidth)));
     for (int c = 0; c < mChannelCount; ++c) {
         BeginChannelCurves(c);
@@ -179,8 +178,7 @@ void DisplayPlotAvgWaveform::DrawMean(int cluster) {
 
 void DisplayPlotAvgWaveform::DrawDeviation() {
     int current = 0;
-    COLORREF color = kGrey;
-    if (mClusterEngine->GetCurrentCluster(current) == StatusOk) mClusterEngine->GetClusterColor(current, color);
+    const COLORREF color = mClusterEngine->GetCurrentCluster(current) == StatusOk ? ClusterColorOrGrey(current) : kGrey;
     const COLORREF inner = Tinted(color, 7.0f, 0.45f);
     const COLORREF outer = Tinted(color, 15.0f, 0.2f);
     const int width = std::max(1, static_cast<int>(std::lround(mProperties.mWaveformLineWidth)));

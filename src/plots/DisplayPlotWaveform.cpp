@@ -439,7 +439,7 @@ void DisplayPlotWaveform::SetVerticalSpan(double span) {
     mVerticalSpan = static_cast<int>(std::clamp(span, double(MinVerticalSpan), double(MaxVerticalSpan)));
 }
 
-MouseRouteResult DisplayPlotWaveform::OnMouseMove(int, int x, int y) {
+MouseRouteResult DisplayPlotWaveform::OnMouseMove(int, int, int y) {
     const double scale = mVerticalSpan / 500.0;
     const bool dragging = IsKeyDown(AsyncKey::MiddleButton) ||
                           (IsKeyDown(AsyncKey::LeftButton) && IsKeyDown(AsyncKey::RightButton));
@@ -447,7 +447,6 @@ MouseRouteResult DisplayPlotWaveform::OnMouseMove(int, int x, int y) {
     const bool shift = IsKeyDown(AsyncKey::Shift);
     const bool ctrl = IsKeyDown(AsyncKey::Control);
     const int moved = mLastMouseY - y;
-    mLastMouseX = x;
     mLastMouseY = y;
     if (!dragging) return MouseRouteNotHandled;
     if (!alt && !shift && !ctrl) {

@@ -81,7 +81,7 @@ protected:
     void DrawChannelAxes(double bottom, double top, int span, int labelLow, int labelHigh, bool highlight);
     // Lines between the channel viewports, in plot pixels.
     void DrawChannelDividers();
-    // Dimmed unless selected: the colour a cluster's waveforms get.
+    // A cluster's own colour, undimmed; grey for a cluster that has none.
     static COLORREF ClusterColorOrGrey(int cluster);
 
     int mChannelCount = 0;
@@ -90,7 +90,6 @@ protected:
     int mCapMinWidth = 400;
     float mCapHalfWidth = 0.2f;
     std::array<ChannelOrigin, MaxChannels> mChannelOrigin{};
-    int mLastMouseX = 0;
     int mLastMouseY = 0;
     PropsDialogWF mPropsDialog;
     float mTemplateValue1 = 0;

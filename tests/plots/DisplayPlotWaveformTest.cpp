@@ -336,6 +336,7 @@ TEST_F(WaveformPlotDrawing, AClickShowsTheReadoutOfTheNearestSample) {
     EXPECT_DOUBLE_EQ(mPlot.mCursorTime, 12 / 32000.0);
     const QImage image = DrawOnce(mPlot, kWidth, kHeight);
     EXPECT_GT(Count(image, 0xFFFFFF, 330 + 13 * 10, 400, 330 + 13 * 10 + 60, 430), 5) << "readout texts";
+    EXPECT_GT(Count(image, 0xFFFFFF, 330 + 13 * 10 - 2, 398, 330 + 13 * 10 + 1, 402), 0) << "the readout point";
     EXPECT_EQ(mPlot.OnMouseButton(0, x, y, false), MouseRouteChanged);
     EXPECT_FALSE(mPlot.mCursorShown);
     EXPECT_EQ(mPlot.OnMouseButton(0, kWidth + 5, y, true), MouseRouteNotHandled);
