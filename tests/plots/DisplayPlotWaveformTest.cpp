@@ -423,3 +423,36 @@ TEST(DisplayPlotWaveformProperties, TheDialogEditsTheWaveformFieldsAndOnlyOKKeep
     EXPECT_EQ(plot.Properties().mMaxPoints, 800);
     PlotPropertiesDialogRunner::mInstalled = nullptr;
 }
+
+TEST_F(WaveformPlotDrawing, APendingClickIsMarkedAndTemplatesAreBarsOnlyInWideChannels) {
+    constexpr COLORREF kTemplateGrey = 0xB3B3B3;
+    constexpr COLORREF kPendingGrey = 0x404040;
+    Load(1, {1}, [](int, int, int) { return std::int16_t{-1500}; });
+    mEngine.SelectNoClusters();
+    mEngine.SelectCluster(1);
+    ASSERT_EQ(mEngine.SetTemplate(1, 0, std::vector<int>(32, 400), std::vector<int>(32, -400)), 0);
+    const struct {
+        int width;
+        bool bars;
+    } widths[] = {{396, false}, {429, true}};   // 12 and 13 pixels a sample
+    for (const auto& w : widths) {
+        constexpr int kHeight = 500;
+        WaveformProbe plot;
+        Place(plot, w.width, kHeight);
+        plot.mVerticalSpan = 2000;   // 4 AD units a pixel
+        QImage image = DrawOnce(plot, w.width, kHeight);
+        const int perSample = w.width / 33;
+        const int x10 = (10 + 1) * perSample;
+        // The envelope's rows at +-400, and at 0 only a bar between them.
+        EXPECT_GT(Count(image, kTemplateGrey, x10 - 2, 349, x10 + 2, 351), 0) << w.width;
+        EXPECT_EQ(Count(image, kTemplateGrey, x10 - 1, 300, x10 + 1, 330) > 0, w.bars) << w.width;
+
+        const auto [x, y] = plot.WindowPoint(0, 20, 600, kHeight);
+        EXPECT_EQ(plot.OnMouseButton(DisplayPlotWaveform::MouseFlagControl, x, y, true), MouseRouteChanged);
+        image = DrawOnce(plot, w.width, kHeight);
+        const int x20 = (20 + 1) * perSample;
+        EXPECT_GT(Count(image, kPendingGrey, x20 - 1, 20, x20 + 1, 480), 200) << "the pending sample's grid line";
+        EXPECT_EQ(Count(image, kSampleSevenRed, 0, 0, w.width - 1, kHeight - 1), 0);
+        EXPECT_GT(Count(image, 0xFFFFFF, x20 - 3, 399, x20 + 3, 401), 2) << "the white mark at the first click (600)";
+    }
+}
