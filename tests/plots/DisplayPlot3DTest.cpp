@@ -358,3 +358,23 @@ TEST(DisplayPlot3DProperties, OkKeepsTheDialogsValuesAndCancelKeepsThePlots) {
     EXPECT_EQ(runner.mRuns, 2);
     PlotPropertiesDialogRunner::mInstalled = nullptr;
 }
+
+TEST_F(DisplayPlot3DWithSpikes, AsASidePlotOnlyItsTitleButtonsTakeClicks) {
+    RecordingCanvas canvas;
+    Ostrevant3DBase::mCanvas = &canvas;
+    mEngine.NewCluster();
+    DrawPlot();
+    // The close button's centre: 5 pixels in from the top-right corner, 16 pixels wide.
+    const int closeX = kSize - 5 - 8;
+    const int closeY = 5 + 8;
+    mKeys.Press(AsyncKey::LeftControl);
+    EXPECT_EQ(mPlot.OnMouseButton(NotMainPlotFlags, 100, 100, true), MouseRouteNotHandled);
+    EXPECT_TRUE(mPlot.LassoPoints().empty()) << "no lasso outside the main plot";
+    EXPECT_EQ(mPlot.OnMouseButton(NotMainPlotFlags, closeX, closeY, true), MouseRouteChanged);
+    EXPECT_EQ(canvas.mShown, (std::vector<std::pair<int, bool>>{{PlotId3D, false}}));
+    mKeys.ReleaseAll();
+
+    mPlot.SetVisible(false);
+    EXPECT_EQ(mPlot.OnMouseButton(0, 100, 100, true), MouseRouteNotHandled) << "a hidden plot takes nothing";
+    Ostrevant3DBase::mCanvas = nullptr;
+}
