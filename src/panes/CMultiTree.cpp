@@ -117,6 +117,14 @@ void CMultiTree::SelectOnRightClick(QTreeWidgetItem* item, Qt::KeyboardModifiers
     selectionModel()->setCurrentIndex(indexFromItem(item), QItemSelectionModel::NoUpdate);
 }
 
+bool CMultiTree::OnItemLabel(QTreeWidgetItem* item, const QPoint& point) const {
+    // The indent and the space right of the text belong to the rubber band, as empty space.
+    const QRect cell = visualRect(indexFromItem(item, 0));
+    const int labelRight = cell.left() + fontMetrics().horizontalAdvance(item->text(0)) + 12;
+    return point.y() >= cell.top() && point.y() <= cell.bottom() && point.x() >= cell.left() &&
+           point.x() <= std::min(labelRight, cell.right());
+}
+
 QPoint CMultiTree::ContentOffset() const {
     return {horizontalScrollBar()->value(), verticalScrollBar()->value()};
 }
@@ -128,7 +136,7 @@ void CMultiTree::mousePressEvent(QMouseEvent* event) {
     }
     const QPoint point = event->position().toPoint();
     QTreeWidgetItem* item = itemAt(point);
-    if (item != nullptr && visualItemRect(item).contains(point)) {
+    if (item != nullptr && OnItemLabel(item, point)) {
         SelectOnRightClick(item, event->modifiers());
         setFocus(Qt::MouseFocusReason);
         emit rightClicked(item);

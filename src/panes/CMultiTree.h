@@ -56,6 +56,7 @@ private:
     void EndBand();
     void OnItemCollapsed(QTreeWidgetItem* item);
     void OnBandTimer();
+    bool OnItemLabel(QTreeWidgetItem* item, const QPoint& point) const;
     QPoint ContentOffset() const;
 
     QTreeWidgetItem* mAnchorItem = nullptr;

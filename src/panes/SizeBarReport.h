@@ -13,6 +13,10 @@
 class SizeBarReport : public CSizingControlBar, public Ostrevant3DBase {
     Q_OBJECT
 public:
+    // How the main window creates, names and first sizes the pane.
+    static constexpr const char* Title = "Cluster Information Window";
+    static constexpr int BarId = 202;
+    static constexpr QSize DefaultSize{250, 250};
     static constexpr int ListId = 26885;
 
     explicit SizeBarReport(QWidget* parent = nullptr);

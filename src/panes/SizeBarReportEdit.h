@@ -17,6 +17,10 @@
 class SizeBarReportEdit : public CSizingControlBar, public Ostrevant3DBase {
     Q_OBJECT
 public:
+    // How the main window creates, names and first sizes the pane.
+    static constexpr const char* Title = "File Explorer";
+    static constexpr int BarId = 203;
+    static constexpr QSize DefaultSize{750, 500};
     static constexpr int FileListId = 26882;
     static constexpr int DirectoryButtonId = 26883;
     static constexpr int DirectoryLineId = 26884;

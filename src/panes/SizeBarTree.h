@@ -12,6 +12,10 @@
 class SizeBarTree : public CSizingControlBar, public Ostrevant3DBase {
     Q_OBJECT
 public:
+    // How the main window creates, names and first sizes the pane.
+    static constexpr const char* Title = "Cluster Definition Window";
+    static constexpr int BarId = 201;
+    static constexpr QSize DefaultSize{250, 500};
     static constexpr int TreeId = 26881;
 
     explicit SizeBarTree(QWidget* parent = nullptr);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <vector>
 
 #include "panes/CMultiTree.h"
@@ -31,7 +32,11 @@ protected:
         mTree.SelectAll(false);
         for (int r : rows) mRows[r]->setSelected(true);
     }
-    QPoint RowCentre(int row) const { return mTree.visualItemRect(mRows[row]).center(); }
+    // A point on the row's text.
+    QPoint RowPoint(int row) const {
+        const QRect rect = mTree.visualItemRect(mRows[row]);
+        return {rect.left() + 4, rect.center().y()};
+    }
     QPoint BelowRows() const { return {100, 380}; }
     void Mouse(QEvent::Type type, QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::RightButton;
@@ -74,15 +79,15 @@ TEST_F(MultiTreeTest, SelectRangeInEitherOrderWithOrWithoutTheRest) {
 
 TEST_F(MultiTreeTest, RightClickSelectsOnlyAnUnselectedItemAndKeepsASelection) {
     Select({0, 2});
-    RightClick(RowCentre(2));
+    RightClick(RowPoint(2));
     EXPECT_EQ(Selected(), (Names{"0", "2"}));
     EXPECT_EQ(mTree.currentItem(), mRows[2]);
 
-    RightClick(RowCentre(4));
+    RightClick(RowPoint(4));
     EXPECT_EQ(Selected(), (Names{"4"}));
     EXPECT_EQ(mTree.currentItem(), mRows[4]);
 
-    RightClick(RowCentre(5), Qt::ControlModifier);  // only notes the anchor
+    RightClick(RowPoint(5), Qt::ControlModifier);  // only notes the anchor
     EXPECT_EQ(Selected(), (Names{"4"}));
 }
 
@@ -98,20 +103,20 @@ TEST_F(MultiTreeTest, RightClickOnEmptySpaceClearsUnlessAModifierIsHeld) {
 TEST_F(MultiTreeTest, RubberBandSelectsTheRowsItMeets) {
     Select({0});
     Mouse(QEvent::MouseButtonPress, BelowRows());
-    Mouse(QEvent::MouseMove, RowCentre(3));
+    Mouse(QEvent::MouseMove, RowPoint(3));
     EXPECT_EQ(Selected(), (Names{"3", "4", "5"}));
-    Mouse(QEvent::MouseMove, RowCentre(4));  // moving back releases row 3
+    Mouse(QEvent::MouseMove, RowPoint(4));  // moving back releases row 3
     EXPECT_EQ(Selected(), (Names{"4", "5"}));
-    Mouse(QEvent::MouseButtonRelease, RowCentre(4));
+    Mouse(QEvent::MouseButtonRelease, RowPoint(4));
     EXPECT_EQ(Selected(), (Names{"4", "5"}));
 
     // Escape during the gesture deselects everything.
     Mouse(QEvent::MouseButtonPress, BelowRows());
-    Mouse(QEvent::MouseMove, RowCentre(2));
+    Mouse(QEvent::MouseMove, RowPoint(2));
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(&mTree, &escape);
     EXPECT_TRUE(Selected().empty());
-    Mouse(QEvent::MouseMove, RowCentre(0));
+    Mouse(QEvent::MouseMove, RowPoint(0));
     EXPECT_TRUE(Selected().empty());
 }
 
@@ -127,10 +132,31 @@ TEST_F(MultiTreeTest, BandWithModifiersTogglesOrAddsToThePreviousSelection) {
     for (const auto& c : cases) {
         Select({0, 4});
         Mouse(QEvent::MouseButtonPress, BelowRows(), c.modifiers);
-        Mouse(QEvent::MouseMove, RowCentre(4), c.modifiers);
-        Mouse(QEvent::MouseButtonRelease, RowCentre(4), c.modifiers);
+        Mouse(QEvent::MouseMove, RowPoint(4), c.modifiers);
+        Mouse(QEvent::MouseButtonRelease, RowPoint(4), c.modifiers);
         EXPECT_EQ(Selected(), c.selected);
     }
+}
+
+TEST_F(MultiTreeTest, BandBeyondTheBottomScrollsAndExtends) {
+    for (int i = 6; i < 60; ++i) mRows.push_back(new QTreeWidgetItem(&mTree, {QString::number(i)}));
+    const QPoint start(150, RowPoint(2).y());
+    Mouse(QEvent::MouseButtonPress, start);
+    Mouse(QEvent::MouseMove, {150, RowPoint(4).y()});
+    EXPECT_EQ(Selected(), (Names{"2", "3", "4"}));
+    const int scrolled = mTree.verticalScrollBar()->value();
+    const QPoint below(150, mTree.viewport()->height() + 5);
+    for (int i = 0; i < 3; ++i) Mouse(QEvent::MouseMove, below);
+    EXPECT_GT(mTree.verticalScrollBar()->value(), scrolled);
+    Mouse(QEvent::MouseButtonRelease, below);
+    // The start stays where it was in the content; the band reaches the bottom row shown.
+    QTreeWidgetItem* bottom = mTree.itemAt(QPoint(10, mTree.viewport()->height() - 5));
+    ASSERT_NE(bottom, nullptr);
+    const Names selected = Selected();
+    ASSERT_FALSE(selected.empty());
+    EXPECT_EQ(selected.front(), "2");
+    EXPECT_GE(selected.back().toInt(), bottom->text(0).toInt());
+    EXPECT_EQ(selected.size(), static_cast<std::size_t>(selected.back().toInt() - 1));  // no gaps
 }
 
 TEST_F(MultiTreeTest, CollapsingDeselectsChildrenAndDropsTheirFocus) {

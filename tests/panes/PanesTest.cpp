@@ -36,9 +36,10 @@ TEST_F(PaneTest, SizingBarKeepsOneSizePerOrientationAndHidesOnClose) {
     QMainWindow window;
     window.setCentralWidget(new QWidget);
     auto* bar = new SizeBarTree;
-    ASSERT_TRUE(bar->Create("Cluster Definition Window", &window, QSize(250, 500), true, 201));
+    ASSERT_TRUE(bar->Create(SizeBarTree::Title, &window, SizeBarTree::DefaultSize, true, SizeBarTree::BarId));
     window.addDockWidget(Qt::LeftDockWidgetArea, bar);
     EXPECT_EQ(bar->objectName(), "SCBar-201");
+    EXPECT_EQ(bar->windowTitle(), "Cluster Definition Window");
     EXPECT_TRUE(bar->IsVertDocked());
     EXPECT_EQ(bar->sizeHint(), QSize(250, 500));
     window.resize(1000, 700);
@@ -106,6 +107,10 @@ TEST(FileExplorerPane, ListsTheWorkingDirectoryAndReportsDoubleClicks) {
     SizeBarReportEdit pane;
     EXPECT_EQ(TopLevelTexts(pane.mFileList, 0), QStringList{"No files found or invalid directory."});
     EXPECT_EQ(pane.mRowCount, 0);
+    QStringList opened;
+    QObject::connect(&pane, &SizeBarReportEdit::fileActivated, [&](const QString& path) { opened << path; });
+    emit pane.mFileList->itemDoubleClicked(pane.mFileList->topLevelItem(0), 0);
+    EXPECT_TRUE(opened.isEmpty());
 
     Ostrevant3DBase::mWorkingDirectory = dir.Path().string();
     pane.SetDirectory(QString::fromStdString(dir.Path().string()));
@@ -122,8 +127,6 @@ TEST(FileExplorerPane, ListsTheWorkingDirectoryAndReportsDoubleClicks) {
     EXPECT_EQ(pane.mFileList->headerItem()->text(5), "Length (h:m:s.ms)");
     EXPECT_EQ(pane.mFileList->columnWidth(0), 120);
 
-    QStringList opened;
-    QObject::connect(&pane, &SizeBarReportEdit::fileActivated, [&](const QString& path) { opened << path; });
     emit pane.mFileList->itemDoubleClicked(row, 0);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0].toStdString(), dir.File("one.mse"));
