@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QResizeEvent>
+#include <utility>
 
 CSizingControlBar::CSizingControlBar(QWidget* parent) : QDockWidget(parent) {}
 
@@ -36,15 +37,15 @@ bool CSizingControlBar::IsVertDocked() const {
 
 bool CSizingControlBar::IsFloating() const { return !IsHorzDocked() && !IsVertDocked(); }
 
-QSize& CSizingControlBar::CurrentSize() {
+const QSize& CSizingControlBar::CurrentSize() const {
     if (IsHorzDocked()) return mSizeHorz;
     if (IsVertDocked()) return mSizeVert;
     return mSizeFloat;
 }
 
-QSize CSizingControlBar::sizeHint() const {
-    return const_cast<CSizingControlBar*>(this)->CurrentSize().expandedTo(mSizeMin);
-}
+QSize& CSizingControlBar::CurrentSize() { return const_cast<QSize&>(std::as_const(*this).CurrentSize()); }
+
+QSize CSizingControlBar::sizeHint() const { return CurrentSize().expandedTo(mSizeMin); }
 
 QSize CSizingControlBar::minimumSizeHint() const { return mSizeMin; }
 

@@ -42,4 +42,5 @@ protected:
 private:
     Qt::DockWidgetArea DockArea() const;
     QSize& CurrentSize();
+    const QSize& CurrentSize() const;
 };

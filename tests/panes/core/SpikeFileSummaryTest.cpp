@@ -104,6 +104,29 @@ TEST(SpikeFileSummary, TimestampsNeedOneWholeRecord) {
     EXPECT_EQ(last, 12u);
 }
 
+TEST(SpikeFileSummary, FilesBeyondFourGigabytesKeepTheirCountAndLastRecord) {
+    TempDir dir;
+    const std::string path = dir.File("long.mtt");
+    WriteSpikes(path, true, 304, {5});
+    // Sparse: only the first and the last record take space on disk.
+    const std::uint64_t records = (std::uint64_t{1} << 32) / 304 + 10;
+    const std::uint64_t size = 16384 + records * 304;
+    std::filesystem::resize_file(path, size);
+    {
+        std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+        std::uint8_t last[8];
+        SpikeRecord::Store<std::uint64_t>(last, 7200000005ull);
+        file.seekp(static_cast<std::streamoff>(size - 304));
+        file.write(reinterpret_cast<const char*>(last), sizeof last);
+    }
+    const auto rows = SpikeFileSummary::ListDirectory(dir.Path().string());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].mColumns[1], std::to_string(records));
+    EXPECT_EQ(rows[0].mColumns[3], "5");
+    EXPECT_EQ(rows[0].mColumns[4], "7200000005");
+    EXPECT_EQ(rows[0].mColumns[5], "02:00:00.000");
+}
+
 TEST(SpikeFileSummary, FormatsDurations) {
     struct Case {
         std::uint64_t start, stop;
