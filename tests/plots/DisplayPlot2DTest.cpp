@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "PlotFrameSupport.h"
+#include "RecordingToolTipWindow.h"
 #include "SpikeFileWriter.h"
 #include "clusters/ClusterEngine.h"
 #include "clusters/RColor.h"
@@ -44,6 +45,7 @@ public:
         Ostrevant3DBase::mUserPrompts = nullptr;
         DisplayPlot::mAsyncKeyState = nullptr;
         PlotPropertiesDialogRunner::mInstalled = nullptr;
+        ToolTipWindowFactory::mInstalled = nullptr;
     }
 
 private:
@@ -465,6 +467,27 @@ TEST_F(DisplayPlot2DWithSpikes, ShiftAndRightButtonPickTheNearestSpike) {
     mKeys.ReleaseAll();
     mPlane->OnMouseMove(0, near.x, near.y);
     EXPECT_EQ(mWindow.mCursors.back(), platform::CursorShape::Cross);
+}
+
+TEST_F(DisplayPlot2DWithSpikes, PickShowsTheSpikeInTheToolTipUntilTheMouseMovesOn) {
+    OneWindowFactory factory;
+    ToolTipWindowFactory::mInstalled = &factory;
+    DrawPlane(*mPlane);   // makes the tip's window
+    ASSERT_NE(factory.mWindow, nullptr);
+    const IntPoint near = WindowOf(*mPlane, 1000, -1000);
+    mKeys.Press(AsyncKey::RightButton);
+    mKeys.Press(AsyncKey::LeftShift);
+    mPlane->OnMouseMove(0, near.x, near.y);
+    EXPECT_TRUE(factory.mWindow->IsShown());
+    // Spike 2 of cluster 5 in its own colour, undimmed, as a two-channel trace.
+    const auto trace = factory.mWindow->InColor(ColorOf(5, true));
+    EXPECT_EQ(trace.size(), 2u * 32u);
+    mPlane->OnMouseMove(0, 200, 200);
+    EXPECT_FALSE(factory.mWindow->IsShown()) << "nothing within 10 pixels";
+    mPlane->OnMouseMove(0, near.x, near.y);
+    mKeys.ReleaseAll();
+    mPlane->OnMouseMove(0, near.x, near.y);
+    EXPECT_FALSE(factory.mWindow->IsShown()) << "an ordinary move hides the tip";
 }
 
 TEST_F(DisplayPlot2DWithSpikes, WidePlotStillPans) {
