@@ -4,6 +4,7 @@
 
 #include "plots/Canvas.h"
 #include "plots/DisplayPlot.h"
+#include "plots/DisplayPlot2D.h"
 #include "plots/DisplayPlot3D.h"
 #include "plots/DisplayPlotAvgWaveform.h"
 #include "plots/DisplayPlotButterfly.h"
@@ -42,6 +43,11 @@ CanvasPlotList CreateCanvasPlots() {
         switch (id) {
         case PlotId3D:
             plots.push_back(std::make_unique<DisplayPlot3D>());
+            break;
+        case PlotIdPlaneXY:
+        case PlotIdPlaneYZ:
+        case PlotIdPlaneXZ:
+            plots.push_back(std::make_unique<DisplayPlot2D>());
             break;
         case PlotIdWaveform:
             plots.push_back(std::make_unique<DisplayPlotWaveform>());

@@ -318,6 +318,7 @@ TEST(Canvas, ClicksGoToTheStripThenToTheVisiblePlotsInOrder) {
         int result;
         Log log;
         std::vector<int> invalidated;
+        bool stripInvalidated = false;
     };
     const Case cases[] = {
         {"nobody handles it", [](ProbeCanvas& c) { c.canvas->SetMainPlot(2); }, 0,
@@ -330,7 +331,7 @@ TEST(Canvas, ClicksGoToTheStripThenToTheVisiblePlotsInOrder) {
              c.probes[1]->mButtonResult = MouseRouteChanged;
              c.probes[2]->mButtonResult = MouseRouteHandled;
          },
-         1, {"strip button", "p0 button", "p1 button(not main)"}, {1}},
+         1, {"strip button", "p0 button", "p1 button(not main)"}, {1}, true},
         {"a hidden plot is skipped",
          [](ProbeCanvas& c) {
              c.probes[5]->mButtonResult = MouseRouteHandled;
@@ -356,6 +357,7 @@ TEST(Canvas, ClicksGoToTheStripThenToTheVisiblePlotsInOrder) {
             const bool expected = std::find(c.invalidated.begin(), c.invalidated.end(), id) != c.invalidated.end();
             EXPECT_EQ(p.probes[id]->IsDirty(), expected) << c.name << " plot " << id;
         }
+        EXPECT_EQ(p.stripProbe->IsDirty(), c.stripInvalidated) << c.name;
     }
 }
 
