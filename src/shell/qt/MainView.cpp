@@ -1,0 +1,199 @@
+#include "shell/qt/MainView.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QOpenGLContext>
+#include <QWheelEvent>
+
+#include "plots/CanvasInterface.h"
+#include "plots/DisplayPlot.h"
+#include "render/PlotOpenGL.h"
+#include "shell/qt/MainWindow.h"
+
+namespace {
+// Button and modifier bits of a mouse message, as the plots test them.
+constexpr int MouseLeftButton = 0x0001;
+constexpr int MouseRightButton = 0x0002;
+constexpr int MouseShift = 0x0004;
+constexpr int MouseControl = 0x0008;
+constexpr int MouseMiddleButton = 0x0010;
+
+// X keysyms of the sided modifier keys.
+constexpr quint32 KeysymShiftLeft = 0xffe1;
+constexpr quint32 KeysymShiftRight = 0xffe2;
+constexpr quint32 KeysymControlLeft = 0xffe3;
+constexpr quint32 KeysymControlRight = 0xffe4;
+}  // namespace
+
+MainView::MainView(QWidget* parent) : QOpenGLWidget(parent) {
+    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+    format.setProfile(QSurfaceFormat::CompatibilityProfile);
+    format.setDepthBufferSize(24);
+    setFormat(format);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::CrossCursor);
+    DisplayPlot::mAsyncKeyState = &mKeys;
+}
+
+MainView::~MainView() {
+    if (DisplayPlot::mAsyncKeyState == &mKeys) DisplayPlot::mAsyncKeyState = nullptr;
+    ReleaseViewDC();
+}
+
+bool MainView::MakeCurrent() {
+    makeCurrent();
+    return context() != nullptr && QOpenGLContext::currentContext() == context();
+}
+
+void MainView::RedrawNow() {
+    if (mMainWindow != nullptr) mMainWindow->RefreshSideBars();
+    // Painted before returning, not queued: the commands expect the picture to be current.
+    if (isVisible()) repaint();
+}
+
+void MainView::ReleaseViewDC() {
+    if (!mContextReady) return;
+    makeCurrent();
+    mPlotOpenGL.ReleaseContext();
+    mContextReady = false;
+}
+
+void MainView::initializeGL() {
+    // A failure inside the set-up is shown by the rendering context; the view stays.
+    mPlotOpenGL.SetupOpenGL(RenderTypeWindow, this);
+    mContextReady = true;
+}
+
+void MainView::paintGL() {
+    const QCursor remembered = cursor();
+    if (mCanvas != nullptr) mCanvas->Redraw();
+    mPlotOpenGL.PresentFrame();
+    setCursor(remembered);
+}
+
+void MainView::resizeGL(int width, int height) {
+    const qreal ratio = devicePixelRatioF();
+    mClientWidth = static_cast<int>(width * ratio);
+    mClientHeight = static_cast<int>(height * ratio);
+    if (mCanvas != nullptr) {
+        mCanvas->Layout();
+        mCanvas->InvalidateAll();
+    }
+}
+
+int MainView::MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
+    int flags = 0;
+    if (buttons & Qt::LeftButton) flags |= MouseLeftButton;
+    if (buttons & Qt::RightButton) flags |= MouseRightButton;
+    if (buttons & Qt::MiddleButton) flags |= MouseMiddleButton;
+    if (modifiers & Qt::ShiftModifier) flags |= MouseShift;
+    if (modifiers & Qt::ControlModifier) flags |= MouseControl;
+    return flags;
+}
+
+QPoint MainView::DevicePoint(const QPointF& point) const {
+    const qreal ratio = devicePixelRatioF();
+    return QPoint(static_cast<int>(point.x() * ratio), static_cast<int>(point.y() * ratio));
+}
+
+// Mouse events carry the modifiers as they are now; a key pressed while another window
+// had the focus is caught up here, and a released one forgotten.
+void MainView::TrackButtons(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
+    auto set = [this](AsyncKey key, bool down) { down ? mKeys.Press(key) : mKeys.Release(key); };
+    set(AsyncKey::LeftButton, buttons & Qt::LeftButton);
+    set(AsyncKey::RightButton, buttons & Qt::RightButton);
+    set(AsyncKey::MiddleButton, buttons & Qt::MiddleButton);
+    set(AsyncKey::Alt, modifiers & Qt::AltModifier);
+    if (!(modifiers & Qt::ControlModifier)) {
+        mKeys.Release(AsyncKey::LeftControl);
+        mKeys.Release(AsyncKey::RightControl);
+    } else if (!mKeys.IsKeyDown(AsyncKey::Control)) {
+        mKeys.Press(AsyncKey::Control);
+    }
+    if (!(modifiers & Qt::ShiftModifier)) {
+        mKeys.Release(AsyncKey::LeftShift);
+        mKeys.Release(AsyncKey::RightShift);
+    } else if (!mKeys.IsKeyDown(AsyncKey::Shift)) {
+        mKeys.Press(AsyncKey::Shift);
+    }
+}
+
+void MainView::TrackKey(const QKeyEvent* event, bool down) {
+    AsyncKey key;
+    switch (event->key()) {
+        case Qt::Key_Control:
+            key = event->nativeVirtualKey() == KeysymControlRight ? AsyncKey::RightControl
+                  : event->nativeVirtualKey() == KeysymControlLeft ? AsyncKey::LeftControl
+                                                                    : AsyncKey::Control;
+            break;
+        case Qt::Key_Shift:
+            key = event->nativeVirtualKey() == KeysymShiftRight ? AsyncKey::RightShift
+                  : event->nativeVirtualKey() == KeysymShiftLeft ? AsyncKey::LeftShift
+                                                                  : AsyncKey::Shift;
+            break;
+        case Qt::Key_Alt: key = AsyncKey::Alt; break;
+        default: return;
+    }
+    down ? mKeys.Press(key) : mKeys.Release(key);
+}
+
+void MainView::mouseMoveEvent(QMouseEvent* event) {
+    TrackButtons(event->buttons(), event->modifiers());
+    if (mCanvas == nullptr) return;
+    const QPoint point = DevicePoint(event->position());
+    if (mCanvas->OnMouseMove(MouseFlags(event->buttons(), event->modifiers()), point.x(), point.y()) > 0)
+        RedrawNow();
+}
+
+void MainView::mousePressEvent(QMouseEvent* event) {
+    TrackButtons(event->buttons(), event->modifiers());
+    // The canvas sees a left press and a right release as its two button events.
+    if (mCanvas == nullptr || event->button() != Qt::LeftButton) return;
+    const QPoint point = DevicePoint(event->position());
+    if (mCanvas->OnMouseButton(MouseFlags(event->buttons(), event->modifiers()), point.x(), point.y(), true) > 1)
+        mCanvas->InvalidateAll();
+    RedrawNow();
+}
+
+void MainView::mouseReleaseEvent(QMouseEvent* event) {
+    TrackButtons(event->buttons(), event->modifiers());
+    if (mCanvas == nullptr || event->button() != Qt::RightButton) return;
+    const QPoint point = DevicePoint(event->position());
+    if (mCanvas->OnMouseButton(MouseFlags(event->buttons(), event->modifiers()), point.x(), point.y(), false) > 1)
+        mCanvas->InvalidateAll();
+    RedrawNow();
+}
+
+void MainView::wheelEvent(QWheelEvent* event) {
+    TrackButtons(event->buttons(), event->modifiers());
+    const QPoint screen = event->globalPosition().toPoint();
+    const auto delta = static_cast<std::int16_t>(event->angleDelta().y());
+    if (mCanvas == nullptr ||
+        mCanvas->OnMouseWheel(MouseFlags(event->buttons(), event->modifiers()), delta, screen.x(), screen.y()) < 1) {
+        event->ignore();
+        return;
+    }
+    RedrawNow();
+    event->accept();
+}
+
+void MainView::keyPressEvent(QKeyEvent* event) {
+    TrackKey(event, true);
+    QOpenGLWidget::keyPressEvent(event);
+}
+
+void MainView::keyReleaseEvent(QKeyEvent* event) {
+    TrackKey(event, false);
+    QOpenGLWidget::keyReleaseEvent(event);
+}
+
+// Releases that happen in another window never arrive here.
+void MainView::focusOutEvent(QFocusEvent* event) {
+    mKeys.ReleaseAll();
+    QOpenGLWidget::focusOutEvent(event);
+}
+
+// Its meta-object code stays in this object: programs that link the library without the
+// main window (and so without the single objects it uses) must not pull it in.
+#include "moc_MainView.cpp"

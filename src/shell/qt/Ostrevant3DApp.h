@@ -1,0 +1,39 @@
+#pragma once
+// Ostrevant3DApp: the application object. It creates the main window (pointing the
+// context at it before the window initialises the context), places it over the
+// desktop's work area, and shows the About box. The process-wide instance is theApp,
+// a single object; the window it creates belongs to the caller (main), which must
+// delete it before the QApplication ends. User-interface thread only.
+
+#include <QDialog>
+#include <QSettings>
+#include <memory>
+
+#include "context/Ostrevant3DBase.h"
+#include "shell/qt/MainWindow.h"
+
+class QLabel;
+
+class Ostrevant3DApp : public Ostrevant3DBase {
+public:
+    // The main window, created, shown and covering the work area; null (after the
+    // window's own message) when it could not be created.
+    std::unique_ptr<MainWindow> InitInstance(QSettings& settings);
+    // The About box, modal over `parent`.
+    void OnAppAbout(QWidget* parent);
+};
+
+extern Ostrevant3DApp theApp;
+
+// The About box: "Ostrevant 3D", the version and the build date.
+class CAboutDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit CAboutDlg(QWidget* parent = nullptr);
+    // "Build Date:  " and the date of the build, as in "Build Date:  Mar  9 2018".
+    static QString BuildDateText();
+    QLabel* BuildDateLabel() const { return mBuildDate; }
+
+private:
+    QLabel* mBuildDate;
+};

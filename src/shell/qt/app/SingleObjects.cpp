@@ -1,0 +1,34 @@
+// The single objects of the process, in their construction order (destroyed in the
+// reverse order after main returns). No constructor here reads the shared context:
+// InitializeContext points the context at them while the main window is created.
+#include "clusters/ClusterEngine.h"
+#include "clusters/RColor.h"
+#include "context/ArgcArgvProcessor.h"
+#include "data/SpikeDataContainer.h"
+#include "link/TalvexClient.h"
+#include "plots/Canvas.h"
+#include "render/Math3D.h"
+#include "render/PlotOpenGL.h"
+#include "shell/ContextSingles.h"
+#include "shell/qt/Ostrevant3DApp.h"
+
+Ostrevant3DApp theApp;
+PlotOpenGL Ostrevant3DBase::mPlotOpenGL;
+RColor Ostrevant3DBase::mRColorInstance;   // before the cluster engine, which takes its colours
+ArgcArgvProcessor Ostrevant3DBase::mArgcArgvProcessorInstance;
+Canvas Ostrevant3DBase::mCanvasInstance;
+SpikeDataContainer Ostrevant3DBase::mSpikeDataContainerInstance;
+Math3D Ostrevant3DBase::mMath3DInstance;
+ClusterEngine Ostrevant3DBase::mClusterEngineInstance;
+TalvexClient Ostrevant3DBase::mTalvexClient;
+
+ContextSingles ApplicationSingles() {
+    ContextSingles singles;
+    singles.canvas = &Ostrevant3DBase::mCanvasInstance;
+    singles.spikeData = &Ostrevant3DBase::mSpikeDataContainerInstance;
+    singles.math3D = &Ostrevant3DBase::mMath3DInstance;
+    singles.clusterEngine = &Ostrevant3DBase::mClusterEngineInstance;
+    singles.tokeniser = &Ostrevant3DBase::mArgcArgvProcessorInstance;
+    singles.talvexClient = &Ostrevant3DBase::mTalvexClient;
+    return singles;
+}

@@ -1,0 +1,66 @@
+// The workstation's entry point. It takes no command-line arguments (any are ignored).
+#include <QApplication>
+#include <QSettings>
+#include <QSurfaceFormat>
+
+#include "data/SpikeDataContainer.h"
+#include "data/qt/QtKlustaKwikDialogRunner.h"
+#include "features/qt/QtFeatureDialogRunner.h"
+#include "platform/PosixProcessRunner.h"
+#include "platform/qt/QtUserPrompts.h"
+#include "platform/qt/QtWindowRequests.h"
+#include "plots/qt/QtPlotPropertiesDialogRunner.h"
+#include "plots/qt/QtToolTipWindow.h"
+#include "render/PlotOpenGL.h"
+#include "shell/qt/MainView.h"
+#include "shell/qt/Ostrevant3DApp.h"
+
+int main(int argc, char** argv) {
+    // The plots draw with the fixed-function pipeline.
+    QSurfaceFormat format;
+    format.setProfile(QSurfaceFormat::CompatibilityProfile);
+    format.setDepthBufferSize(24);
+    QSurfaceFormat::setDefaultFormat(format);
+    QApplication application(argc, argv);
+
+    platform::QtUserPrompts prompts;
+    platform::QtWindowRequests windowRequests;
+    platform::PosixProcessRunner processRunner;
+    QtFeatureDialogRunner featureDialogRunner;
+    QtKlustaKwikDialogRunner klustaKwikDialogRunner;
+    QtPlotPropertiesDialogRunner plotPropertiesRunner;
+    QtToolTipWindowFactory toolTipFactory;
+    Ostrevant3DBase::mUserPrompts = &prompts;
+    Ostrevant3DBase::mWindowRequests = &windowRequests;
+    Ostrevant3DBase::mProcessRunner = &processRunner;
+    Ostrevant3DBase::mSpikeDataContainerInstance.SetFeatureDialogRunner(&featureDialogRunner);
+    Ostrevant3DBase::mSpikeDataContainerInstance.SetKlustaKwikDialogRunner(&klustaKwikDialogRunner);
+    PlotPropertiesDialogRunner::mInstalled = &plotPropertiesRunner;
+    ToolTipWindowFactory::mInstalled = &toolTipFactory;
+
+    QSettings settings(MainWindow::RegistryKey, QStringLiteral("Ostrevant3D"));
+    int result = 1;
+    {
+        std::unique_ptr<MainWindow> frame = theApp.InitInstance(settings);
+        if (frame != nullptr) {
+            prompts.SetParent(frame.get());
+            windowRequests.SetView(frame->View());
+            featureDialogRunner.SetParent(frame.get());
+            klustaKwikDialogRunner.SetParent(frame.get());
+            plotPropertiesRunner.SetParent(frame.get());
+            toolTipFactory.SetParent(frame->View());
+            result = application.exec();
+        }
+    }
+
+    // Nothing may reach the Qt objects above once they are gone.
+    ToolTipWindowFactory::mInstalled = nullptr;
+    PlotPropertiesDialogRunner::mInstalled = nullptr;
+    Ostrevant3DBase::mSpikeDataContainerInstance.SetKlustaKwikDialogRunner(nullptr);
+    Ostrevant3DBase::mSpikeDataContainerInstance.SetFeatureDialogRunner(nullptr);
+    Ostrevant3DBase::mProcessRunner = nullptr;
+    Ostrevant3DBase::mWindowRequests = nullptr;
+    Ostrevant3DBase::mUserPrompts = nullptr;
+    Ostrevant3DBase::mPlotOpenGL.ReleaseOffscreenRenderer();
+    return result;
+}

@@ -1,0 +1,191 @@
+// The main window as the program builds it, on a real display: the context initialised
+// from a start directory, a synthetic recording opened through the File Explorer path,
+// a frame drawn and saved (screenshots/main-window.png), commands run on the real
+// container, cluster engine and canvas, and the docking layout kept between windows.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QSettings>
+#include <QStatusBar>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <unistd.h>
+
+#include "SpikeFileWriter.h"
+#include "clusters/ClusterEngineInterface.h"
+#include "data/SpikeDataContainer.h"
+#include "panes/SizeBarReport.h"
+#include "panes/SizeBarReportEdit.h"
+#include "panes/SizeBarTree.h"
+#include "platform/RecordingWindowRequests.h"
+#include "platform/ScriptedUserPrompts.h"
+#include "plots/CanvasInterface.h"
+#include "render/PlotOpenGL.h"
+#include "shell/qt/MainView.h"
+#include "shell/qt/Ostrevant3DApp.h"
+#include "support/TempDir.h"
+
+namespace {
+
+constexpr int RecordCount = 300;
+
+class MainWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (QApplication::instance() == nullptr) GTEST_SKIP() << "no X display: run under tools/with-xvfb.sh";
+        mStartDirectory = std::filesystem::current_path();
+        // The context takes the start directory as working directory and reads its
+        // configuration file and writes its network log there.
+        std::filesystem::current_path(mDir.Path());
+        Ostrevant3DBase::mUserPrompts = &mPrompts;
+        Ostrevant3DBase::mWindowRequests = &mRequests;
+        mSettings = std::make_unique<QSettings>(QString::fromStdString((mDir.Path() / "settings.ini").string()),
+                                                QSettings::IniFormat);
+    }
+
+    void TearDown() override {
+        mFrame.reset();
+        Ostrevant3DBase::mUserPrompts = nullptr;
+        Ostrevant3DBase::mWindowRequests = nullptr;
+        if (!mStartDirectory.empty()) std::filesystem::current_path(mStartDirectory);
+    }
+
+    MainWindow& Open() {
+        mFrame = theApp.InitInstance(*mSettings);
+        EXPECT_NE(mFrame, nullptr);
+        return *mFrame;
+    }
+
+    // A four-channel recording whose spikes carry clusters 1 to 3 by shape.
+    std::string WriteRecording() {
+        SyntheticSpikes spikes;
+        spikes.count = RecordCount;
+        spikes.clusterByShape = true;
+        const std::string path = (mDir.Path() / "tetrode.mtt").string();
+        EXPECT_TRUE(WriteSpikeFile(path, DefaultHeaderText(4), MakeSpikeRecords(spikes)));
+        return path;
+    }
+
+    void Run(int id) {
+        QAction* action = mFrame->Action(id);
+        ASSERT_NE(action, nullptr) << id;
+        action->trigger();
+    }
+
+    TempDir mDir;
+    std::filesystem::path mStartDirectory;
+    platform::ScriptedUserPrompts mPrompts;
+    platform::RecordingWindowRequests mRequests;
+    std::unique_ptr<QSettings> mSettings;
+    std::unique_ptr<MainWindow> mFrame;
+};
+
+TEST_F(MainWindowTest, OpensASpikeFileDrawsItAndClosesCleanly) {
+    MainWindow& frame = Open();
+    EXPECT_EQ(Ostrevant3DBase::mMainWindow, &frame);
+    EXPECT_EQ(Ostrevant3DBase::mWorkingDirectory, mDir.Path().string());
+    EXPECT_EQ(frame.windowTitle(), "Ostrevant3D");
+    EXPECT_TRUE(frame.statusBar()->isVisible());
+    EXPECT_FALSE(frame.ClusterDefinitionBar()->isVisible());
+    EXPECT_FALSE(frame.ClusterInformationBar()->isVisible());
+    EXPECT_FALSE(frame.FileExplorerBar()->isVisible());
+
+    Ostrevant3DBase::mSpikeDataContainerInstance.SetRecalcFeaturesOnFileLoad(1);
+    frame.OnDblClickFileList(QString::fromStdString(WriteRecording()));
+    ASSERT_EQ(Ostrevant3DBase::mSpikeData->GetNumRecords(), RecordCount) << testing::PrintToString(mPrompts.Messages());
+    EXPECT_TRUE(Ostrevant3DBase::mClusterEngine->IsClusterDefined(1));
+    EXPECT_EQ(frame.windowTitle().toStdString(), "Ostrevant3D - " + Ostrevant3DBase::mDataName);
+    EXPECT_EQ(mRequests.mCursors.back(), platform::CursorShape::Cross);
+
+    QApplication::processEvents();
+    const QImage picture = frame.View()->grabFramebuffer();
+    ASSERT_FALSE(picture.isNull());
+    std::filesystem::create_directories(OSTREVANT_SCREENSHOT_DIR);
+    picture.save(QString(OSTREVANT_SCREENSHOT_DIR) + "/main-window.png");
+    std::set<QRgb> colours;
+    for (int y = 0; y < picture.height(); y += 4)
+        for (int x = 0; x < picture.width(); x += 4) colours.insert(picture.pixel(x, y));
+    EXPECT_GT(colours.size(), 4u) << "the plots drew nothing";
+    EXPECT_EQ(Ostrevant3DBase::mClientWidth, frame.View()->width() * frame.View()->devicePixelRatio());
+
+    EXPECT_TRUE(frame.close());
+    EXPECT_TRUE(mSettings->contains(MainWindow::BarStateName));
+}
+
+TEST_F(MainWindowTest, FeatureAxesWrapAroundTheEightFeatures) {
+    Open();
+    Ostrevant3DBase::mFeatureX = 3;
+    for (int press = 0; press < 8; ++press) Run(32783);
+    EXPECT_EQ(Ostrevant3DBase::mFeatureX, 3);
+    Ostrevant3DBase::mFeatureY = 0;
+    Run(32787);
+    EXPECT_EQ(Ostrevant3DBase::mFeatureY, 7);
+    Ostrevant3DBase::mFeatureZ = 7;
+    Run(32785);
+    EXPECT_EQ(Ostrevant3DBase::mFeatureZ, 0);
+}
+
+TEST_F(MainWindowTest, SelectFeaturesRefusesOnlineData) {
+    Open();
+    Ostrevant3DBase::mOnlineData = true;
+    Run(32846);
+    Ostrevant3DBase::mOnlineData = false;
+    EXPECT_EQ(mPrompts.Messages(), std::vector<std::string>{"Cannot change features for online data"});
+}
+
+TEST_F(MainWindowTest, DeleteIsUndoneAndDigitsToggleTheirCluster) {
+    MainWindow& frame = Open();
+    Ostrevant3DBase::mSpikeDataContainerInstance.SetRecalcFeaturesOnFileLoad(1);
+    frame.OnDblClickFileList(QString::fromStdString(WriteRecording()));
+    ClusterEngineInterface& engine = *Ostrevant3DBase::mClusterEngine;
+    engine.SelectNoClusters();
+
+    Run(32818 + 2);   // the digit 2
+    EXPECT_TRUE(engine.IsClusterSelected(2));
+    Run(32818 + 2);
+    EXPECT_FALSE(engine.IsClusterSelected(2));
+
+    Run(32818 + 1);
+    ASSERT_TRUE(engine.IsClusterSelected(1));
+    Run(32794);   // Delete
+    EXPECT_FALSE(engine.IsClusterDefined(1));
+    Run(32841);   // Undo
+    EXPECT_TRUE(engine.IsClusterDefined(1));
+}
+
+TEST_F(MainWindowTest, PlotKeysFollowThePlanesNotTheirLabels) {
+    MainWindow& frame = Open();
+    // The YZ item is labelled Shift F3 but reached by Shift+F4, and the XZ item the other way.
+    EXPECT_EQ(frame.Action(32811)->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F4));
+    EXPECT_EQ(frame.Action(32812)->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    EXPECT_EQ(frame.Action(32869)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
+    EXPECT_EQ(frame.Action(32844)->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    EXPECT_FALSE(frame.Action(32904)->isEnabled());
+
+    const bool shown = Ostrevant3DBase::mCanvas->IsPlotVisible(PlotIdPlaneXZ);
+    Run(32812);
+    EXPECT_NE(Ostrevant3DBase::mCanvas->IsPlotVisible(PlotIdPlaneXZ), shown);
+    frame.UpdateCommandUI();
+    EXPECT_EQ(frame.Action(32812)->isChecked(), !shown);
+    Run(32812);
+}
+
+TEST_F(MainWindowTest, AFloatingPaneComesBackFloating) {
+    {
+        MainWindow& frame = Open();
+        Run(32816);   // File Explorer
+        ASSERT_TRUE(frame.FileExplorerBar()->isVisible());
+        frame.FileExplorerBar()->setFloating(true);
+        frame.close();
+        mFrame.reset();
+    }
+    MainWindow& frame = Open();
+    EXPECT_TRUE(frame.FileExplorerBar()->isVisible());
+    EXPECT_TRUE(frame.FileExplorerBar()->isFloating());
+    EXPECT_FALSE(frame.ClusterDefinitionBar()->isVisible());
+}
+
+}  // namespace
