@@ -78,11 +78,6 @@ void QtToolTipWindow::EndPicture() {
     mWidget->update();
 }
 
-const QImage& QtToolTipWindow::Picture() const {
-    static const QImage none;
-    return mWidget ? mWidget->mPicture : none;
-}
-
 std::unique_ptr<ToolTipWindow> QtToolTipWindowFactory::CreateToolTipWindow(int identifier) {
     if (!mParent) return nullptr;
     return std::make_unique<QtToolTipWindow>(mParent.data(), identifier);

@@ -13,10 +13,11 @@
 #include <QPointer>
 #include <QWidget>
 #include <memory>
-#include <optional>
 
 #include "plots/ToolTipWindow.h"
 
+// The widget itself: paints the kept picture, and lets the mouse through to the view
+// below, whose moves hide the tip again.
 class ToolTipWidget : public QWidget {
 public:
     explicit ToolTipWidget(QWidget* parent);
@@ -41,10 +42,6 @@ public:
     void MoveTo(int x, int y) override;
     void LineTo(int x, int y) override;
     void EndPicture() override;
-
-    // The picture shown, for tests and screenshots.
-    const QImage& Picture() const;
-    QWidget* Widget() const { return mWidget; }
 
 private:
     QPointer<ToolTipWidget> mWidget;
