@@ -10,7 +10,6 @@
 #include <ctime>
 #include <limits>
 
-#include "clusters/Projection.h"
 #include "context/NumberText.h"
 #include "context/SpikeRecord.h"
 #include "context/StatusCode.h"
@@ -594,17 +593,30 @@ int DisplayPlot2D::PickNearestSpike(int x, int y) {
 
     const double cursorX = x;
     const double cursorY = static_cast<double>(mWindowHeight) - y;
+    // Every spike lies at depth 0 of the same view: the projection and the model-view
+    // matrix fold once into three rows, so each spike costs a few multiplications.
+    std::array<double, 16> combined{};
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 4; ++row)
+            for (int k = 0; k < 4; ++k)
+                combined[column * 4 + row] += mProjectionMatrix[k * 4 + row] * mModelviewMatrix[column * 4 + k];
+    const double halfWidth = mViewport[2] / 2.0;
+    const double halfHeight = mViewport[3] / 2.0;
     int nearest = -1;
     float nearestDistance = std::numeric_limits<float>::max();
     const int horizontalOffset = records.featureOffset + 4 * horizontal;
     const int verticalOffset = records.featureOffset + 4 * vertical;
     for (int r = 0; r < records.count; ++r) {
         const std::uint8_t* record = records.Record(r);
-        Projection::WindowPoint point;
-        if (!Projection::ProjectToWindow(ReadInt32(record + horizontalOffset), ReadInt32(record + verticalOffset), 0.0,
-                                         mModelviewMatrix, mProjectionMatrix, mViewport, point))
-            continue;
-        const auto distance = static_cast<float>(std::hypot(point.x - cursorX, point.y - cursorY));
+        const double worldX = ReadInt32(record + horizontalOffset);
+        const double worldY = ReadInt32(record + verticalOffset);
+        const double w = combined[3] * worldX + combined[7] * worldY + combined[15];
+        if (w == 0.0) continue;
+        const double ndcX = (combined[0] * worldX + combined[4] * worldY + combined[12]) / w;
+        const double ndcY = (combined[1] * worldX + combined[5] * worldY + combined[13]) / w;
+        const double dx = mViewport[0] + (ndcX + 1.0) * halfWidth - cursorX;
+        const double dy = mViewport[1] + (ndcY + 1.0) * halfHeight - cursorY;
+        const auto distance = static_cast<float>(std::sqrt(dx * dx + dy * dy));
         if (distance < nearestDistance) {
             nearestDistance = distance;
             nearest = r;

@@ -286,6 +286,20 @@ TEST_F(DisplayPlot2DWithSpikes, DrawsEachSpikeInItsClusterColour) {
     EXPECT_TRUE(ColorNear(side, *yz, ColorOf(5, false), -1000, -500));
 }
 
+TEST_F(DisplayPlot2DWithSpikes, SidePlotsShowTheAxesWithoutLabels) {
+    for (bool side : {false, true}) {
+        mPlane->SetSidePlot(side);
+        const QImage image = DrawPlane(*mPlane);
+        // The band just above the positive x half-axis, where its labels stand.
+        const int labelPixels = Count(image, 0x373737, 220, 203, 360, 214);
+        if (side)
+            EXPECT_EQ(labelPixels, 0);
+        else
+            EXPECT_GT(labelPixels, 20);
+        EXPECT_TRUE(ColorNear(image, *mPlane, 0x373737, 1000, 0)) << side;
+    }
+}
+
 TEST_F(DisplayPlot2DWithSpikes, RangeBoxFromTwoClicksIsStoredAscendingAndDrawn) {
     ASSERT_EQ(mEngine.NewCluster(), 0);
     int cluster = 0;
