@@ -30,6 +30,8 @@ MainView::MainView(QWidget* parent) : QOpenGLWidget(parent) {
     format.setProfile(QSurfaceFormat::CompatibilityProfile);
     format.setDepthBufferSize(24);
     setFormat(format);
+    // The framebuffer keeps a frame drawn by RedrawNow until the widget shows it.
+    setUpdateBehavior(QOpenGLWidget::PartialUpdate);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::CrossCursor);
@@ -48,8 +50,15 @@ bool MainView::MakeCurrent() {
 
 void MainView::RedrawNow() {
     if (mMainWindow != nullptr) mMainWindow->RefreshSideBars();
-    // Painted before returning, not queued: the commands expect the picture to be current.
-    if (isVisible()) repaint();
+    // Drawn before returning, not queued behind input that may already be waiting: the
+    // plots answer the next mouse event from the picture they drew last. The widget's
+    // own paint then only shows the frame already drawn.
+    if (mContextReady && isVisible()) {
+        makeCurrent();
+        Paint();
+        mFrameDrawn = true;
+    }
+    update();
 }
 
 void MainView::ReleaseViewDC() {
@@ -66,6 +75,14 @@ void MainView::initializeGL() {
 }
 
 void MainView::paintGL() {
+    if (mFrameDrawn) {
+        mFrameDrawn = false;
+        return;
+    }
+    Paint();
+}
+
+void MainView::Paint() {
     const QCursor remembered = cursor();
     if (mCanvas != nullptr) mCanvas->Redraw();
     mPlotOpenGL.PresentFrame();
@@ -76,6 +93,7 @@ void MainView::resizeGL(int width, int height) {
     const qreal ratio = devicePixelRatioF();
     mClientWidth = static_cast<int>(width * ratio);
     mClientHeight = static_cast<int>(height * ratio);
+    mFrameDrawn = false;   // the framebuffer was made anew
     if (mCanvas != nullptr) {
         mCanvas->Layout();
         mCanvas->InvalidateAll();

@@ -44,6 +44,8 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // The canvas's frame, presented; the remembered cursor is shown again afterwards.
+    void Paint();
     // The mouse flags the canvas expects (button and modifier bits of a mouse message).
     static int MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
     void TrackButtons(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
@@ -52,4 +54,5 @@ private:
 
     HeldKeys mKeys;
     bool mContextReady = false;
+    bool mFrameDrawn = false;
 };

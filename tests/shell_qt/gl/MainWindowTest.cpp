@@ -11,6 +11,7 @@
 #include <QStatusBar>
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <set>
 #include <unistd.h>
 
@@ -186,6 +187,11 @@ TEST_F(MainWindowTest, AFloatingPaneComesBackFloating) {
     EXPECT_TRUE(frame.FileExplorerBar()->isVisible());
     EXPECT_TRUE(frame.FileExplorerBar()->isFloating());
     EXPECT_FALSE(frame.ClusterDefinitionBar()->isVisible());
+}
+
+TEST(AboutBox, BuildDateFollowsTwoBlanksAsMonthDayYear) {
+    const std::string text = CAboutDlg::BuildDateText().toStdString();
+    EXPECT_TRUE(std::regex_match(text, std::regex("Build Date:  [A-Z][a-z]{2} [ 123][0-9] [0-9]{4}"))) << text;
 }
 
 }  // namespace

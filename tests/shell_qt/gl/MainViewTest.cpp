@@ -1,0 +1,178 @@
+// The view's hand-over to the canvas: which mouse events reach it, with which flags
+// and coordinates, what the results make the view do, and the size it reports.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <QWidget>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "plots/CanvasInterface.h"
+#include "render/PlotOpenGL.h"
+#include "shell/qt/MainView.h"
+
+namespace {
+
+// A canvas that records the view's calls and answers the mouse with set results.
+class RecordingCanvas : public CanvasInterface {
+public:
+    int mouseResult = 0;
+    int wheelResult = 0;
+    std::vector<std::string> calls;
+    int layoutWidth = -1;
+
+    int Redraw() override { return Note("Redraw"); }
+    int Layout() override {
+        layoutWidth = Ostrevant3DBase::mClientWidth;
+        return Note("Layout");
+    }
+    int InvalidateAll() override { return Note("InvalidateAll"); }
+    int OnMouseButton(int flags, int x, int y, bool leftDown) override {
+        Note("Button " + std::to_string(flags) + " " + std::to_string(x) + " " + std::to_string(y) +
+             (leftDown ? " down" : " up"));
+        return mouseResult;
+    }
+    int OnMouseMove(int flags, int, int) override {
+        Note("Move " + std::to_string(flags));
+        return mouseResult;
+    }
+    int OnMouseWheel(int, std::int16_t delta, int, int) override {
+        Note("Wheel " + std::to_string(delta));
+        return wheelResult;
+    }
+    int SetMainPlot(int) override { return 0; }
+    int GetMainPlotId() override { return 0; }
+    int GetStateValue() override { return 0; }
+    int SetStateLimit(int) override { return 0; }
+    int ProjectOnMainPlot(float, float, float, double*, double*, double*) override { return 0; }
+    bool IsPlotVisible(int) override { return false; }
+    int ShowPlot(int, bool) override { return 0; }
+    int SaveVisibility() override { return 0; }
+    int RestoreVisibility() override { return 0; }
+    int HideAllPlots() override { return 0; }
+    int SetClassicLayout() override { return 0; }
+    int ShowMainPlotProperties() override { return 0; }
+    int IncreasePointSize() override { return 0; }
+    int DecreasePointSize() override { return 0; }
+    int OnCtrlPlus() override { return 0; }
+    int OnCtrlMinus() override { return 0; }
+    int ResetWindows() override { return 0; }
+    int ToggleClusterSummary() override { return 0; }
+    int ToggleFeatureDistribution() override { return 0; }
+    int ToggleTimePlot() override { return 0; }
+    bool IsClusterSummaryShown() override { return false; }
+    bool IsFeatureDistributionShown() override { return false; }
+    bool IsTimePlotShown() override { return false; }
+    int ResetMainView() override { return 0; }
+    int StepBack() override { return 0; }
+    int StepForward() override { return 0; }
+    bool ToggleDualScreen() override { return false; }
+    bool IsDualScreen() override { return false; }
+    bool IsTimeEditMode() override { return false; }
+    bool IsStateValue(int) override { return false; }
+
+private:
+    int Note(const std::string& call) {
+        calls.push_back(call);
+        return 0;
+    }
+};
+
+class MainViewTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (QApplication::instance() == nullptr) GTEST_SKIP() << "no X display: run under tools/with-xvfb.sh";
+        Ostrevant3DBase::mCanvas = &mCanvas;
+        mView.setParent(&mWindow);
+        mWindow.resize(200, 150);
+        mView.resize(200, 150);
+        mWindow.show();
+        // The rendering context is set up with the first frame, whether or not the
+        // window is on the screen yet.
+        mView.grabFramebuffer();
+        ASSERT_TRUE(Ostrevant3DBase::mPlotOpenGL.Ready());
+        QApplication::processEvents();
+        mCanvas.calls.clear();
+    }
+    void TearDown() override { Ostrevant3DBase::mCanvas = nullptr; }
+
+    void Mouse(QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QMouseEvent event(type, QPointF(30, 40), mView.mapToGlobal(QPointF(30, 40)), button, buttons, modifiers);
+        QApplication::sendEvent(&mView, &event);
+    }
+
+    RecordingCanvas mCanvas;
+    QWidget mWindow;   // the view is a child window, as in the main window
+    MainView mView;
+};
+
+TEST_F(MainViewTest, RedrawNowDrawsBeforeReturning) {
+    mView.RedrawNow();
+    EXPECT_EQ(mCanvas.calls, std::vector<std::string>{"Redraw"});
+}
+
+TEST_F(MainViewTest, ASizeReachesTheContextBeforeTheLayout) {
+    mView.resize(321, 123);
+    QApplication::processEvents();
+    EXPECT_EQ(Ostrevant3DBase::mClientWidth, 321 * mView.devicePixelRatio());
+    EXPECT_EQ(mCanvas.layoutWidth, Ostrevant3DBase::mClientWidth);
+}
+
+TEST_F(MainViewTest, OnlyALeftPressAndARightReleaseReachTheCanvas) {
+    Mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);
+    Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+    Mouse(QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton);
+    Mouse(QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, Qt::ShiftModifier);
+    std::vector<std::string> buttons;
+    for (const std::string& call : mCanvas.calls)
+        if (call.rfind("Button", 0) == 0) buttons.push_back(call);
+    // Control with the left button, then Shift alone.
+    EXPECT_EQ(buttons, (std::vector<std::string>{"Button 9 30 40 down", "Button 4 30 40 up"}));
+}
+
+TEST_F(MainViewTest, AHandledClickRebuildsThePlotsAChangedOneOnlyRedraws) {
+    struct Case {
+        int result;
+        bool invalidated;
+    };
+    for (const Case& c : {Case{2, true}, Case{1, false}, Case{0, false}}) {
+        mCanvas.mouseResult = c.result;
+        mCanvas.calls.clear();
+        Mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+        const auto& calls = mCanvas.calls;
+        EXPECT_EQ(std::find(calls.begin(), calls.end(), "InvalidateAll") != calls.end(), c.invalidated) << c.result;
+        EXPECT_NE(std::find(calls.begin(), calls.end(), "Redraw"), calls.end()) << c.result;
+    }
+}
+
+TEST_F(MainViewTest, AWheelTurnNoPlotTakesIsLeftUnhandledAndPaintsNothing) {
+    QWheelEvent turn(QPointF(10, 10), mView.mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&mView, &turn);
+    EXPECT_FALSE(turn.isAccepted());
+    EXPECT_EQ(mCanvas.calls, std::vector<std::string>{"Wheel -120"});
+
+    mCanvas.wheelResult = 1;
+    mCanvas.calls.clear();
+    QWheelEvent taken(QPointF(10, 10), mView.mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&mView, &taken);
+    EXPECT_TRUE(taken.isAccepted());
+    EXPECT_NE(std::find(mCanvas.calls.begin(), mCanvas.calls.end(), "Redraw"), mCanvas.calls.end());
+}
+
+TEST_F(MainViewTest, HeldModifiersFollowTheMouseEvents) {
+    Mouse(QEvent::MouseMove, Qt::NoButton, Qt::MiddleButton, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_TRUE(mView.Keys().IsKeyDown(AsyncKey::Control));
+    EXPECT_TRUE(mView.Keys().IsKeyDown(AsyncKey::Alt));
+    EXPECT_TRUE(mView.Keys().IsKeyDown(AsyncKey::MiddleButton));
+    Mouse(QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
+    EXPECT_FALSE(mView.Keys().IsKeyDown(AsyncKey::Control));
+    EXPECT_FALSE(mView.Keys().IsKeyDown(AsyncKey::MiddleButton));
+}
+
+}  // namespace
