@@ -11,6 +11,7 @@
 #include <QStatusBar>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <set>
 #include <unistd.h>
@@ -49,6 +50,10 @@ protected:
 
     void TearDown() override {
         mFrame.reset();
+        // The single objects outlive the test: the next one starts without data.
+        Ostrevant3DBase::mSpikeDataContainerInstance.ClearData();
+        Ostrevant3DBase::mClusterEngine->DeleteAllClusters();
+        Ostrevant3DBase::mDataName.clear();
         Ostrevant3DBase::mUserPrompts = nullptr;
         Ostrevant3DBase::mWindowRequests = nullptr;
         if (!mStartDirectory.empty()) std::filesystem::current_path(mStartDirectory);
@@ -114,6 +119,24 @@ TEST_F(MainWindowTest, OpensASpikeFileDrawsItAndClosesCleanly) {
 
     EXPECT_TRUE(frame.close());
     EXPECT_TRUE(mSettings->contains(MainWindow::BarStateName));
+}
+
+TEST_F(MainWindowTest, OpenSpikeFileLoadsTheChosenFileAndACancelLeavesNoWaitCursor) {
+    MainWindow& frame = Open();
+    Ostrevant3DBase::mSpikeDataContainerInstance.SetRecalcFeaturesOnFileLoad(1);
+    mPrompts.QueuePath(std::nullopt);   // Cancel in the file chooser
+    Run(32774);
+    EXPECT_EQ(Ostrevant3DBase::mSpikeData->GetNumRecords(), 0);
+    ASSERT_FALSE(mRequests.mCursors.empty());
+    EXPECT_EQ(mRequests.mCursors.back(), platform::CursorShape::Cross);
+
+    mPrompts.QueuePath(WriteRecording());
+    Run(32774);
+    EXPECT_EQ(Ostrevant3DBase::mSpikeData->GetNumRecords(), RecordCount);
+    EXPECT_TRUE(Ostrevant3DBase::mClusterEngine->IsClusterDefined(3));
+    EXPECT_FALSE(Ostrevant3DBase::mOnlineData);
+    EXPECT_EQ(frame.windowTitle().toStdString(), "Ostrevant3D - " + Ostrevant3DBase::mDataName);
+    EXPECT_EQ(mRequests.mCursors.back(), platform::CursorShape::Cross);
 }
 
 TEST_F(MainWindowTest, FeatureAxesWrapAroundTheEightFeatures) {
