@@ -276,6 +276,25 @@ TEST_F(TimePlotTest, CtrlClicksSetTheSelectedClusterTimeRange) {
     EXPECT_TRUE(mCanvas.mMadeMain.empty());
 }
 
+TEST_F(TimePlotTest, TimestampsFarFromZeroKeepTheirPlaceToThePixel) {
+    // Timestamps of a long-running recorder: 10^12 us and on, beyond single precision.
+    constexpr std::uint64_t kBase = 1000000000000ull;
+    SyntheticSpikes late;
+    late.channels = 1;
+    late.count = 101;
+    late.clusterNumbers = {1};
+    LoadRecords(late, [](int i) { return kBase + 10000u * static_cast<std::uint64_t>(i); });
+    const QImage image = DrawPlot();
+    COLORREF color = 0;
+    mEngine.GetClusterColor(1, color);
+    SelectOnly(1);
+    Hold({AsyncKey::LeftControl});
+    EXPECT_EQ(mPlot.OnMouseButton(0, kWidth / 2, 100, true), MouseRouteHandled);
+    EXPECT_NEAR(static_cast<double>(StartTime(1) - kBase), 500000.0, 1020000.0 / kWidth);
+    EXPECT_GT(Count(image, color, 1, 30, 25, kHeight - 30) + Count(image, (color >> 1) & 0x7F7F7F, 1, 30, 25, kHeight - 30), 0)
+        << "the first spikes near the left edge";
+}
+
 TEST_F(TimePlotTest, ClicksLeftOfTimeZeroStartAtZeroAndNoDrawingMeansNoTime) {
     DisplayPlotTime undrawn;
     undrawn.SetVisible(true);
