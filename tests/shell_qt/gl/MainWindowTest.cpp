@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
 #include <filesystem>
@@ -111,6 +112,10 @@ TEST_F(MainWindowTest, OpensASpikeFileDrawsItAndClosesCleanly) {
     ASSERT_FALSE(picture.isNull());
     std::filesystem::create_directories(OSTREVANT_SCREENSHOT_DIR);
     picture.save(QString(OSTREVANT_SCREENSHOT_DIR) + "/main-window.png");
+    Run(32800);   // the Cluster Information pane, for the picture of the whole window
+    QApplication::processEvents();
+    // As the X server shows it: the view's frame composed into the window.
+    frame.screen()->grabWindow(frame.winId()).save(QString(OSTREVANT_SCREENSHOT_DIR) + "/main-window-frame.png");
     std::set<QRgb> colours;
     for (int y = 0; y < picture.height(); y += 4)
         for (int x = 0; x < picture.width(); x += 4) colours.insert(picture.pixel(x, y));
