@@ -225,7 +225,10 @@ void MainWindow::CreateCommands() {
     AddCommand(cluster, 32851, "Reclassify Using Current Boundaries\tCtrl A", K{Key(Qt::CTRL | Qt::Key_A)},
                [this] { OnReclassify(); });
     cluster->addSeparator();
-    AddCommand(cluster, 32828, "Select All Clusters\tShift ~", K{Key(Qt::Key_AsciiTilde)},
+    // The X keyboard offers Shift with the grave key as the bare "~"; a synthesised key
+    // keeps the Shift. Either is the tilde character.
+    AddCommand(cluster, 32828, "Select All Clusters\tShift ~",
+               K{Key(Qt::Key_AsciiTilde), Key(Qt::SHIFT | Qt::Key_AsciiTilde)},
                [this] { OnSelectAllClusters(); });
     AddCommand(cluster, 32829, "Select None\t~", K{Key(Qt::Key_QuoteLeft)}, [this] { OnSelectNone(); });
     cluster->addSeparator();
@@ -319,7 +322,8 @@ void MainWindow::CreateCommands() {
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     AddCommand(help, 57664, "&About Ostrevant3D...", {}, [this] { emit aboutRequested(); });
 
-    // Keys without a menu item.
+    // Keys without a menu item. Shift with "=" and "-" comes from the X keyboard as
+    // Shift+= and Shift+-, synthesised as Shift++ and Shift+_.
     AddCommand(nullptr, 32882, {}, K{Key(Qt::SHIFT | Qt::Key_Plus), Key(Qt::SHIFT | Qt::Key_Equal)},
                [this] { OnIncreasePointSize(); });
     AddCommand(nullptr, 32883, {}, K{Key(Qt::SHIFT | Qt::Key_Underscore), Key(Qt::SHIFT | Qt::Key_Minus)},
