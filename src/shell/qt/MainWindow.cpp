@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <QSettings>
 #include <QStatusBar>
 
@@ -178,8 +179,26 @@ void MainWindow::UpdateCommandUI() {
     for (const auto& [id, checked] : mChecks) mActions.at(id)->setChecked(checked());
 }
 
+namespace {
+// The menu bar without its Alt-alone activation: Alt pressed and released by itself must
+// neither enter the menus nor fire a command (Alt+letter still opens a menu).
+class NoAltMenuStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == QStyle::SH_MenuBar_AltKeyNavigation) return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+}  // namespace
+
 void MainWindow::CreateCommands() {
     using K = QList<QKeySequence>;
+    // Made after the menu bar and so destroyed after it.
+    QMenuBar* bar = menuBar();
+    auto* style = new NoAltMenuStyle;
+    style->setParent(this);
+    bar->setStyle(style);
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     AddCommand(file, 32774, "Open Spike File\tCtrl O", K{Key(Qt::CTRL | Qt::Key_O)}, [this] { OnOpenSpikeFile(); });
     AddCommand(file, 32776, "Save Spike File\tCtrl S", K{Key(Qt::CTRL | Qt::Key_S)}, [this] { OnSaveSpikeFile(); });

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMenuBar>
 #include <QSettings>
 #include <QTest>
 #include <filesystem>
@@ -64,6 +65,11 @@ TEST(KeyTable, EachKeyReachesItsCommand) {
         // The File Explorer key shows a pane that would take the focus from the view.
         if (c.command == 32816) frame->Action(32816)->trigger();
     }
+    // Alt pressed and released alone leaves the menu bar alone and fires no command.
+    fired.clear();
+    QTest::keyClick(frame->View(), Qt::Key_Alt, Qt::AltModifier);
+    EXPECT_EQ(frame->menuBar()->activeAction(), nullptr);
+    EXPECT_TRUE(fired.empty());
     frame.reset();
     std::filesystem::current_path(start);
 }
