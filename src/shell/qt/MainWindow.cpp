@@ -329,14 +329,15 @@ void MainWindow::CreateCommands() {
     tools->addSeparator();
     AddCommand(tools, 32841, "Undo\tCtrl Z", K{Key(Qt::CTRL | Qt::Key_Z)}, [this] { OnUndo(); });
 
-    // The acquisition commands are not offered in this build: their items stay disabled.
+    // Pulling data, sending clusters and choosing the host are not offered yet: their
+    // items stay disabled.
     QMenu* acquisition = menuBar()->addMenu(QStringLiteral("Vistrel Interface"));
     AddCommand(acquisition, 32849, "Get Vistrel Data", {}, {});
     AddCommand(acquisition, 32834, "Send Cluster", {}, {});
     acquisition->addSeparator();
     AddCommand(acquisition, 32850, "Set Remote Host", {}, {});
     acquisition->addSeparator();
-    AddCommand(acquisition, 32939, "Disconnect From Server", {}, {});
+    AddCommand(acquisition, 32939, "Disconnect From Server", {}, [this] { OnDisconnectFromServer(); });
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     AddCommand(help, 57664, "&About Ostrevant3D...", {}, [this] { emit aboutRequested(); });
@@ -688,6 +689,12 @@ void MainWindow::OnUndo() {
     SetWaitCursor();
     RestoreUndoSnapshot();
     UpdateAll();
+}
+
+// ---- Vistrel Interface menu ----
+
+void MainWindow::OnDisconnectFromServer() {
+    if (mTalvexClient.IsConnected()) mTalvexClient.Disconnect();
 }
 
 // ---- keys without a menu item ----

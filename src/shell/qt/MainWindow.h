@@ -111,6 +111,8 @@ public:
     void OnClusterInformationWindow();
     void OnClusterDefinitionWindow();
     void OnUndo();
+    // Vistrel Interface menu: drops the connection to the acquisition program, if any.
+    void OnDisconnectFromServer();
     // Keys without a menu item.
     void OnIncreasePointSize();
     void OnDecreasePointSize();

@@ -20,6 +20,7 @@
 #include "SpikeFileWriter.h"
 #include "clusters/ClusterEngineInterface.h"
 #include "data/SpikeDataContainer.h"
+#include "link/TalvexClient.h"
 #include "panes/SizeBarReport.h"
 #include "panes/SizeBarReportEdit.h"
 #include "panes/SizeBarTree.h"
@@ -163,6 +164,13 @@ TEST_F(MainWindowTest, SelectFeaturesRefusesOnlineData) {
     Run(32846);
     Ostrevant3DBase::mOnlineData = false;
     EXPECT_EQ(mPrompts.Messages(), std::vector<std::string>{"Cannot change features for online data"});
+}
+
+TEST_F(MainWindowTest, DisconnectWithoutAConnectionSaysNothing) {
+    Open();
+    Run(32939);
+    EXPECT_TRUE(mPrompts.Messages().empty());
+    EXPECT_FALSE(Ostrevant3DBase::mTalvexClient.IsConnected());
 }
 
 TEST_F(MainWindowTest, DeleteIsUndoneAndDigitsToggleTheirCluster) {
