@@ -147,9 +147,13 @@ TEST(Canvas, StartsWithThePlanesAndTheMaskOf0x780) {
     EXPECT_FALSE(canvas.Strip().IsVisible());
     for (int id = 0; id < PlotIdCount; ++id) {
         EXPECT_EQ(canvas.IsPlotVisible(id), id <= 3) << id;
-        // Only the planes learn their number.
-        EXPECT_EQ(canvas.Plot(id).GetPlotId(), id >= 1 && id <= 3 ? id : 0) << id;
+        if (id >= 1 && id <= 3) {
+            EXPECT_EQ(canvas.Plot(id).GetPlotId(), id);
+        }
     }
+    // Only the planes learn their number from the canvas.
+    ProbeCanvas probe;
+    for (int id = 0; id < PlotIdCount; ++id) EXPECT_EQ(probe.probes[id]->GetPlotId(), id >= 1 && id <= 3 ? id : 0) << id;
     EXPECT_FALSE(canvas.IsPlotVisible(-1));
     EXPECT_FALSE(canvas.IsPlotVisible(10));
 }
@@ -537,14 +541,26 @@ TEST_F(CanvasFrame, DrawsTheProgramsPlotsToAPicture) {
         canvas.ShowPlot(PlotIdFeatureHist, true);
         canvas.ShowPlot(PlotIdAvgWaveform, true);
         canvas.SetMainPlot(PlotIdWaveform);
-        canvas.InvalidateAll();
-        ASSERT_EQ(canvas.Redraw(), 0);
-        mHeight = kHeight;
-        const QImage image = Present();
         QDir().mkpath(OSTREVANT_SCREENSHOT_DIR);
-        EXPECT_TRUE(image.save(OSTREVANT_SCREENSHOT_DIR "/canvas.png"));
-        // Every visible plot has its grey frame: the main plot's right edge and each side cell's top.
-        EXPECT_GT(Count(image, 0x808080, 0, 0, kWidth - 1, kHeight - 21), 100);
+        const struct {
+            const char* file;
+            int (Canvas::*toggle)();
+        } pictures[] = {
+            {OSTREVANT_SCREENSHOT_DIR "/canvas.png", nullptr},
+            {OSTREVANT_SCREENSHOT_DIR "/canvas-cluster-summary.png", &Canvas::ToggleClusterSummary},
+            {OSTREVANT_SCREENSHOT_DIR "/canvas-time-plot.png", &Canvas::ToggleTimePlot},
+        };
+        for (const auto& picture : pictures) {
+            if (picture.toggle != nullptr) (canvas.*picture.toggle)();
+            canvas.Layout();
+            canvas.InvalidateAll();
+            ASSERT_EQ(canvas.Redraw(), 0);
+            mHeight = kHeight;
+            const QImage image = Present();
+            EXPECT_TRUE(image.save(picture.file));
+            // Every visible plot has its grey frame.
+            EXPECT_GT(Count(image, 0x808080, 0, 0, kWidth - 1, kHeight - 21), 100) << picture.file;
+        }
         Ostrevant3DBase::mCanvas = nullptr;
     }
     Ostrevant3DBase::mADMaxValue = savedAdMax;
