@@ -370,6 +370,9 @@ void MainWindow::AfterSpikeFileOpened(bool measureQuality) {
     } else {
         mClusterEngine->CountAllClusterSpikes();
     }
+    // The undo copy now holds the file just opened: Undo must never bring back the
+    // clusters of the file before.
+    SaveUndoSnapshot();
     OnResetMainView();
 }
 
@@ -389,7 +392,12 @@ void MainWindow::OnOpenSpikeFile() {
 
 void MainWindow::OnDblClickFileList(const QString& path) {
     SetWaitCursor();
-    mSpikeData->OpenSpikeFile(path.toStdString());
+    if (mSpikeData->OpenSpikeFile(path.toStdString()) != 0) {
+        // A refused file leaves the loaded data as it was; its clusters and their
+        // boundaries must stay too.
+        if (mWindowRequests != nullptr) mWindowRequests->SetCursor(platform::CursorShape::Cross);
+        return;
+    }
     AfterSpikeFileOpened(true);
     UpdateAll();
     mOnlineData = false;

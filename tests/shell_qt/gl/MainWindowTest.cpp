@@ -127,6 +127,38 @@ TEST_F(MainWindowTest, OpensASpikeFileDrawsItAndClosesCleanly) {
     EXPECT_TRUE(mSettings->contains(MainWindow::BarStateName));
 }
 
+TEST_F(MainWindowTest, ARefusedFileKeepsTheClustersAndUndoNeverReachesThePreviousFile) {
+    MainWindow& frame = Open();
+    Ostrevant3DBase::mSpikeDataContainerInstance.SetRecalcFeaturesOnFileLoad(1);
+    frame.OnDblClickFileList(QString::fromStdString(WriteRecording()));
+    ASSERT_EQ(Ostrevant3DBase::mSpikeData->GetNumRecords(), RecordCount);
+    ClusterEngineInterface& engine = *Ostrevant3DBase::mClusterEngine;
+    const auto boundaries = [&engine] {
+        std::vector<std::string> lines;
+        engine.GetClusterBoundaryStrings(1, lines);
+        return lines;
+    };
+    ASSERT_EQ(engine.SetClusterBoundary("-SetClusterBoundary \"x\" 1 \"Range 0 100 -100 \""), 0);
+    ASSERT_FALSE(boundaries().empty());
+
+    const std::string garbage = (mDir.Path() / "garbage.mtt").string();
+    ASSERT_TRUE(WriteBytes(garbage, std::vector<std::uint8_t>(100, 0x23)));
+    mPrompts.Clear();
+    mPrompts.QueueAnswer(platform::PromptAnswer::No);  // do not save the sorting first
+    frame.OnDblClickFileList(QString::fromStdString(garbage));
+    ASSERT_GE(mPrompts.Messages().size(), 2u) << "the file was not read and refused";
+    EXPECT_EQ(Ostrevant3DBase::mSpikeData->GetNumRecords(), RecordCount);
+    EXPECT_FALSE(boundaries().empty()) << "the refused open dropped the boundary";
+    EXPECT_EQ(mRequests.mCursors.back(), platform::CursorShape::Cross);
+
+    // A second file opened: Undo must leave its freshly built clusters alone.
+    mPrompts.QueueAnswer(platform::PromptAnswer::No);
+    frame.OnDblClickFileList(QString::fromStdString(WriteRecording()));
+    ASSERT_TRUE(boundaries().empty());
+    Ostrevant3DBase::RestoreUndoSnapshot();
+    EXPECT_TRUE(boundaries().empty()) << "Undo brought back the previous file's boundary";
+}
+
 TEST_F(MainWindowTest, OpenSpikeFileLoadsTheChosenFileAndACancelLeavesNoWaitCursor) {
     MainWindow& frame = Open();
     Ostrevant3DBase::mSpikeDataContainerInstance.SetRecalcFeaturesOnFileLoad(1);
