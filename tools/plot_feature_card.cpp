@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "GlDriverPin.h"
-#include "SpikeFileWriter.h"
+#include "CardSupport.h"
+#include "SyntheticDataSet.h"
 #include "clusters/ClusterEngine.h"
 #include "data/SpikeDataContainer.h"
 #include "plots/DisplayPlotButterfly.h"
@@ -36,11 +36,7 @@ void Place(DisplayPlotInterface& plot, int x, int y, int width, int height) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT.png\n", argv[0]);
-        return 2;
-    }
-    setenv("QT_QPA_PLATFORM", "xcb", 1);   // "offscreen" has no OpenGL
+    if (!StartCard(argc, argv)) return 2;
     QGuiApplication application(argc, argv);
 
     SpikeDataContainer data;
@@ -49,13 +45,7 @@ int main(int argc, char** argv) {
     spikes.channels = 4;
     spikes.count = 3000;
     spikes.clusterByShape = true;
-    const auto records = MakeSpikeRecords(spikes);
-    std::uint8_t* place = nullptr;
-    data.AddRecords(static_cast<unsigned>(spikes.count), 304, place);
-    std::memcpy(place, records.data(), records.size());
-    data.PrepareAllRecords();
-    data.CreateDefaultFeatures();
-    data.RecalculateFeatures();
+    LoadSyntheticSpikes(data, spikes);
     Ostrevant3DBase::mSpikeData = &data;
     Ostrevant3DBase::mClusterEngine = &engine;
     Ostrevant3DBase::mADMaxValue = 2047;
@@ -84,15 +74,5 @@ int main(int argc, char** argv) {
     }
     Ostrevant3DBase::mSpikeData = nullptr;
     Ostrevant3DBase::mClusterEngine = nullptr;
-    gl.ReleaseOffscreenRenderer();
-    PinGlDrivers();
-    if (result != 0) {
-        std::fprintf(stderr, "plot_feature_card: %s\n", gl.LastError().c_str());
-        return 1;
-    }
-    if (!target.Frame().save(QString::fromLocal8Bit(argv[1]), "PNG")) {
-        std::fprintf(stderr, "plot_feature_card: cannot write %s\n", argv[1]);
-        return 1;
-    }
-    return 0;
+    return FinishCard("plot_feature_card", gl, target, result, argv[1]);
 }

@@ -13,7 +13,7 @@
 #include <random>
 #include <vector>
 
-#include "GlDriverPin.h"
+#include "CardSupport.h"
 #include "context/NumberText.h"
 #include "context/Ostrevant3DBase.h"
 #include "plots/HistDataIsi.h"
@@ -113,11 +113,7 @@ void DrawCard() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT.png\n", argv[0]);
-        return 2;
-    }
-    setenv("QT_QPA_PLATFORM", "xcb", 1);   // "offscreen" has no OpenGL
+    if (!StartCard(argc, argv)) return 2;
     QGuiApplication application(argc, argv);
 
     PlotOpenGL& gl = Ostrevant3DBase::mPlotOpenGL;
@@ -128,15 +124,5 @@ int main(int argc, char** argv) {
         DrawCard();
         result = gl.PresentFrame();
     }
-    gl.ReleaseOffscreenRenderer();
-    PinGlDrivers();
-    if (result != 0) {
-        std::fprintf(stderr, "render_histogram_card: %s\n", gl.LastError().c_str());
-        return 1;
-    }
-    if (!target.Frame().save(QString::fromLocal8Bit(argv[1]), "PNG")) {
-        std::fprintf(stderr, "render_histogram_card: cannot write %s\n", argv[1]);
-        return 1;
-    }
-    return 0;
+    return FinishCard("render_histogram_card", gl, target, result, argv[1]);
 }

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "GlDriverPin.h"
+#include "CardSupport.h"
 #include "context/NumberText.h"
 #include "render/ImageRenderTarget.h"
 #include "render/PlotOpenGL.h"
@@ -102,11 +102,7 @@ void DrawCard(PlotOpenGL& gl) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT.png\n", argv[0]);
-        return 2;
-    }
-    setenv("QT_QPA_PLATFORM", "xcb", 1);   // "offscreen" has no OpenGL
+    if (!StartCard(argc, argv)) return 2;
     QGuiApplication application(argc, argv);
 
     ImageRenderTarget target;
@@ -117,15 +113,5 @@ int main(int argc, char** argv) {
         DrawCard(gl);
         result = gl.PresentFrame();
     }
-    gl.ReleaseOffscreenRenderer();
-    PinGlDrivers();
-    if (result != 0) {
-        std::fprintf(stderr, "render_test_card: %s\n", gl.LastError().c_str());
-        return 1;
-    }
-    if (!target.Frame().save(QString::fromLocal8Bit(argv[1]), "PNG")) {
-        std::fprintf(stderr, "render_test_card: cannot write %s\n", argv[1]);
-        return 1;
-    }
-    return 0;
+    return FinishCard("render_test_card", gl, target, result, argv[1]);
 }

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "GlDriverPin.h"
-#include "SpikeFileWriter.h"
+#include "SyntheticDataSet.h"
 #include "clusters/ClusterEngine.h"
 #include "clusters/RColor.h"
 #include "data/SpikeDataContainer.h"
@@ -37,13 +37,7 @@ struct Scene {
         spikes.count = count;
         spikes.shapes = 5;
         spikes.clusterByShape = true;
-        const auto records = MakeSpikeRecords(spikes);
-        std::uint8_t* place = nullptr;
-        data.AddRecords(static_cast<unsigned>(count), 304, place);
-        std::memcpy(place, records.data(), records.size());
-        data.PrepareAllRecords();
-        data.CreateDefaultFeatures();
-        data.RecalculateFeatures();
+        LoadSyntheticSpikes(data, spikes);
         Ostrevant3DBase::mSpikeData = &data;
         Ostrevant3DBase::mClusterEngine = &engine;
         Ostrevant3DBase::mADMaxValue = 2048;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "PlotFrameSupport.h"
-#include "SpikeFileWriter.h"
+#include "SyntheticDataSet.h"
 #include "clusters/ClusterEngine.h"
 #include "clusters/RColor.h"
 #include "data/SpikeDataContainer.h"
@@ -516,13 +516,7 @@ TEST_F(CanvasFrame, DrawsTheProgramsPlotsToAPicture) {
     spikes.channels = 4;
     spikes.count = 300;
     spikes.clusterByShape = true;
-    const auto records = MakeSpikeRecords(spikes);
-    std::uint8_t* place = nullptr;
-    ASSERT_EQ(data.AddRecords(static_cast<unsigned>(spikes.count), 304, place), 0);
-    std::memcpy(place, records.data(), records.size());
-    ASSERT_EQ(data.PrepareAllRecords(), 0);
-    ASSERT_EQ(data.CreateDefaultFeatures(), 0);
-    ASSERT_EQ(data.RecalculateFeatures(), 0);
+    ASSERT_EQ(LoadSyntheticSpikes(data, spikes), 0);
     Ostrevant3DBase::mSpikeData = &data;
     Ostrevant3DBase::mClusterEngine = &engine;
     ASSERT_EQ(engine.DefineClustersFromSpikes(), 0);

@@ -11,6 +11,7 @@
 #include "PlotFrameSupport.h"
 #include "RecordingToolTipWindow.h"
 #include "SpikeFileWriter.h"
+#include "SyntheticDataSet.h"
 #include "clusters/ClusterEngine.h"
 #include "clusters/RColor.h"
 #include "context/SpikeRecord.h"
@@ -561,14 +562,8 @@ TEST_F(DisplayPlot2DWithSpikes, ShapedSpikesFormOneCloudPerCluster) {
     spikes.count = 600;
     spikes.shapes = 3;
     spikes.clusterByShape = true;
-    const auto records = MakeSpikeRecords(spikes);
     SpikeDataContainer data;
-    std::uint8_t* place = nullptr;
-    ASSERT_EQ(data.AddRecords(600, 304, place), 0);
-    std::memcpy(place, records.data(), records.size());
-    ASSERT_EQ(data.PrepareAllRecords(), 0);
-    ASSERT_EQ(data.CreateDefaultFeatures(), 0);
-    ASSERT_EQ(data.RecalculateFeatures(), 0);
+    ASSERT_EQ(LoadSyntheticSpikes(data, spikes), 0);
     Ostrevant3DBase::mSpikeData = &data;
     mEngine.DeleteAllClusters();
     ASSERT_EQ(mEngine.DefineClustersFromSpikes(), 0);

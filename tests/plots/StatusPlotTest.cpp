@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "PlotFrameSupport.h"
-#include "SpikeFileWriter.h"
+#include "SyntheticDataSet.h"
 #include "clusters/ClusterEngine.h"
 #include "clusters/RColor.h"
 #include "data/SpikeDataContainer.h"
@@ -96,12 +96,7 @@ protected:
         spikes.channels = 2;
         spikes.count = 40;
         spikes.clusterNumbers = {0, 3, 7, 32};
-        const auto records = MakeSpikeRecords(spikes);
-        std::uint8_t* place = nullptr;
-        ASSERT_EQ(mData.AddRecords(40, 176, place), 0);
-        std::memcpy(place, records.data(), records.size());
-        ASSERT_EQ(mData.PrepareAllRecords(), 0);
-        ASSERT_EQ(mData.CreateDefaultFeatures(), 0);
+        ASSERT_EQ(LoadSyntheticSpikes(mData, spikes, false), 0);
         ASSERT_EQ(mEngine.DefineClustersFromSpikes(), 0);
 
         mStrip.SetVisible(true);
