@@ -18,10 +18,12 @@
 #include "platform/UserPrompts.h"
 #include "platform/WindowRequests.h"
 #include "plots/CanvasInterface.h"
+#include "shell/AcquisitionCommands.h"
 #include "shell/ChooseDirDlg.h"
 #include "shell/ClusterDefinitionFiles.h"
 #include "shell/ConfigurationCommands.h"
 #include "shell/DataRangeAdjustDialog.h"
+#include "shell/qt/AcquisitionDialogWindows.h"
 #include "shell/qt/MainView.h"
 #include "shell/qt/SmallDialogWindows.h"
 
@@ -329,13 +331,11 @@ void MainWindow::CreateCommands() {
     tools->addSeparator();
     AddCommand(tools, 32841, "Undo\tCtrl Z", K{Key(Qt::CTRL | Qt::Key_Z)}, [this] { OnUndo(); });
 
-    // Pulling data, sending clusters and choosing the host are not offered yet: their
-    // items stay disabled.
     QMenu* acquisition = menuBar()->addMenu(QStringLiteral("Vistrel Interface"));
-    AddCommand(acquisition, 32849, "Get Vistrel Data", {}, {});
-    AddCommand(acquisition, 32834, "Send Cluster", {}, {});
+    AddCommand(acquisition, 32849, "Get Vistrel Data", {}, [this] { OnGetVistrelData(); });
+    AddCommand(acquisition, 32834, "Send Cluster", {}, [this] { OnSendCluster(); });
     acquisition->addSeparator();
-    AddCommand(acquisition, 32850, "Set Remote Host", {}, {});
+    AddCommand(acquisition, 32850, "Set Remote Host", {}, [this] { OnSetRemoteHost(); });
     acquisition->addSeparator();
     AddCommand(acquisition, 32939, "Disconnect From Server", {}, [this] { OnDisconnectFromServer(); });
 
@@ -700,6 +700,39 @@ void MainWindow::OnUndo() {
 }
 
 // ---- Vistrel Interface menu ----
+
+namespace {
+
+// The acquisition commands over the process's client, with this window's dialogs,
+// cursors and refreshes.
+template <typename Command>
+void RunAcquisitionCommand(MainWindow& window, Command command) {
+    QtAcquisitionDialogRunner dialogs(&window);
+    AcquisitionRefresh refresh;
+    refresh.setWaitCursor = [&window] { window.SetWaitCursor(); };
+    refresh.setCrossCursor = [] {
+        if (Ostrevant3DBase::mWindowRequests != nullptr)
+            Ostrevant3DBase::mWindowRequests->SetCursor(platform::CursorShape::Cross);
+    };
+    refresh.repaintView = [&window] { window.RepaintView(); };
+    refresh.updateAll = [&window] { window.UpdateAll(); };
+    AcquisitionCommands commands(Ostrevant3DBase::mTalvexClient, dialogs, refresh);
+    command(commands);
+}
+
+}  // namespace
+
+void MainWindow::OnGetVistrelData() {
+    RunAcquisitionCommand(*this, [](AcquisitionCommands& commands) { commands.GetVistrelData(); });
+}
+
+void MainWindow::OnSendCluster() {
+    RunAcquisitionCommand(*this, [](AcquisitionCommands& commands) { commands.SendCluster(); });
+}
+
+void MainWindow::OnSetRemoteHost() {
+    RunAcquisitionCommand(*this, [](AcquisitionCommands& commands) { commands.SetRemoteHost(); });
+}
 
 void MainWindow::OnDisconnectFromServer() {
     if (mTalvexClient.IsConnected()) mTalvexClient.Disconnect();

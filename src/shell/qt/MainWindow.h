@@ -111,7 +111,11 @@ public:
     void OnClusterInformationWindow();
     void OnClusterDefinitionWindow();
     void OnUndo();
-    // Vistrel Interface menu: drops the connection to the acquisition program, if any.
+    // Vistrel Interface menu: pulls one entity's spikes from the acquisition program,
+    // sends the cluster boundaries to it, asks for its host, drops the connection.
+    void OnGetVistrelData();
+    void OnSendCluster();
+    void OnSetRemoteHost();
     void OnDisconnectFromServer();
     // Keys without a menu item.
     void OnIncreasePointSize();

@@ -205,6 +205,14 @@ TEST_F(MainWindowTest, DisconnectWithoutAConnectionSaysNothing) {
     EXPECT_FALSE(Ostrevant3DBase::mTalvexClient.IsConnected());
 }
 
+TEST_F(MainWindowTest, SendClusterIsOfferedAndRefusesWhenNothingIsLoaded) {
+    MainWindow& frame = Open();
+    for (int command : {32849, 32834, 32850}) EXPECT_TRUE(frame.Action(command)->isEnabled()) << command;
+    Run(32834);
+    EXPECT_EQ(mPrompts.Messages(), std::vector<std::string>{"There is no data to send."});
+    EXPECT_FALSE(Ostrevant3DBase::mTalvexClient.IsConnected());
+}
+
 TEST_F(MainWindowTest, DeleteIsUndoneAndDigitsToggleTheirCluster) {
     MainWindow& frame = Open();
     Ostrevant3DBase::mSpikeDataContainerInstance.SetRecalcFeaturesOnFileLoad(1);

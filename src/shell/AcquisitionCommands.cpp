@@ -1,0 +1,264 @@
+#include "shell/AcquisitionCommands.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "clusters/ClusterEngineInterface.h"
+#include "context/Ostrevant3DBase.h"
+#include "data/SpikeDataContainerInterface.h"
+#include "link/TalvexClient.h"
+#include "platform/UserPrompts.h"
+#include "shell/AcquisitionDialogs.h"
+
+namespace {
+const char* const kVersionFailure = "Error: Unable to send Talvex command -GetVistrelVersionNumber";
+constexpr int kLastCluster = 32;
+}  // namespace
+
+AcquisitionCommands::AcquisitionCommands(TalvexClient& client, AcquisitionDialogRunner& dialogs,
+                                         AcquisitionRefresh refresh)
+    : mClient(client), mDialogs(dialogs), mRefresh(std::move(refresh)) {}
+
+void AcquisitionCommands::Call(const std::function<void()>& hook) {
+    if (hook) hook();
+}
+
+void AcquisitionCommands::Message(const std::string& text) {
+    if (Ostrevant3DBase::mUserPrompts != nullptr)
+        Ostrevant3DBase::mUserPrompts->ShowMessage(text, platform::PromptButtons::Ok);
+}
+
+// Sends one command and splits its reply into tokens; a failed request leaves no tokens.
+bool AcquisitionCommands::Request(const std::string& command) {
+    mReply.clear();
+    const bool sent = mClient.SendCommand(command, &mReply);
+    if (!sent) mReply.clear();
+    mTokens.ProcessString(mReply.c_str());
+    return sent;
+}
+
+std::string AcquisitionCommands::Token(int index) const {
+    if (index < 0 || index >= mTokens.mArgc) return {};
+    return mTokens.mArgv[static_cast<std::size_t>(index)];
+}
+
+bool AcquisitionCommands::ConnectOnDemand() {
+    if (mClient.IsConnected()) return true;
+    const std::string host = Ostrevant3DBase::mRemoteHost;
+    if (!mClient.Connect(host, true)) {
+        Message("Error: Unable to establish connection to " + host);
+        return false;
+    }
+    mClient.SetApplicationName("Ostrevant3D");
+    return true;
+}
+
+// Finds the version and the new-protocol flag. On failure the message is shown and the
+// view repainted.
+bool AcquisitionCommands::DetectProtocol() {
+    mVersion = 4;
+    mNewProtocol = false;
+    if (!Request("-GetApplicationName")) {
+        Message(kVersionFailure);
+        Call(mRefresh.repaintView);
+        return false;
+    }
+    mNewProtocol = Token(1).find("Darbane") != std::string::npos;
+    // A version reply without token 0, or without token 1 after a status other than
+    // "-1", counts as a failed request.
+    if (!Request(mNewProtocol ? "-GetDasVersionNumber" : "-GetVistrelVersionNumber") || mTokens.mArgc < 1 ||
+        (Token(0) != "-1" && mTokens.mArgc < 2)) {
+        Message(kVersionFailure);
+        Call(mRefresh.repaintView);
+        return false;
+    }
+    if (Token(0) == "-1") {
+        mVersion = 4;
+    } else {
+        const std::string text = Token(1);
+        mVersion = std::atoi(text.c_str());
+        if (mVersion > 5) mNewProtocol = true;
+        if (mVersion == 5 && text.size() > 2 && std::atoi(text.c_str() + 2) >= 7) mNewProtocol = true;
+    }
+    return true;
+}
+
+bool AcquisitionCommands::GetVistrelObjects(std::vector<std::string>& names, std::vector<std::string>& types,
+                                            bool newProtocol) {
+    if (newProtocol) {
+        if (!Request("-GetDASObjects") || mTokens.mArgc <= 1) return false;
+        // A last name without a type is dropped.
+        for (int position = 1; position + 1 < mTokens.mArgc; position += 2) {
+            names.push_back(Token(position));
+            types.push_back(Token(position + 1));
+        }
+        return true;
+    }
+    if (!Request("-GetVistrelObjects") || mTokens.mArgc <= 1) return false;
+    for (int i = 1; i < mTokens.mArgc; ++i) names.push_back(Token(i));
+    if (!Request("-GetVistrelTypes") || mTokens.mArgc <= 1) return false;
+    for (int i = 1; i < mTokens.mArgc; ++i) types.push_back(Token(i));
+    // Only entities with both a name and a type are offered.
+    if (names.size() > types.size()) names.resize(types.size());
+    if (types.size() > names.size()) types.resize(names.size());
+    return true;
+}
+
+void AcquisitionCommands::GetVistrelData() {
+    if (!Ostrevant3DBase::mRemoteHostSet) {
+        SetRemoteHost();
+        if (!Ostrevant3DBase::mRemoteHostSet) return;
+    }
+    SpikeDataContainerInterface* data = Ostrevant3DBase::mSpikeData;
+    ClusterEngineInterface* engine = Ostrevant3DBase::mClusterEngine;
+    if (data == nullptr || engine == nullptr) return;
+    data->ClearData();
+    engine->DeleteAllClusters();
+
+    Call(mRefresh.setWaitCursor);
+    if (!ConnectOnDemand() || !DetectProtocol()) return;
+    std::vector<std::string> names;
+    std::vector<std::string> types;
+    if (!GetVistrelObjects(names, types, mNewProtocol)) {
+        Message("Error getting Vistrel objects");
+        Call(mRefresh.repaintView);
+        return;
+    }
+
+    Call(mRefresh.repaintView);
+    VistrelObjectDialog dialog;
+    dialog.mCaption = "Get Vistrel data";
+    dialog.mButtonText = "Get";
+    dialog.mObjectNames = names;
+    dialog.mObjectTypes = types;
+    dialog.mAllowMultiple = false;
+    if (!mDialogs.RunObjectDialog(dialog) || dialog.mSelectedObjects.empty()) return;
+
+    Call(mRefresh.setWaitCursor);
+    const std::string entity = dialog.mSelectedObjects[0];
+    // A failed request counts as an empty buffer.
+    if (!Request("-GetTalvexDataBufferSize " + entity) || mTokens.mArgc <= 1 || std::atoi(Token(1).c_str()) <= 0) {
+        Message("Error: Spike channel " + entity + " contains no data.");
+        Call(mRefresh.repaintView);
+        return;
+    }
+    const int count = std::atoi(Token(1).c_str());
+    const int size = std::atoi(Token(2).c_str());
+    Ostrevant3DBase::mDataName = entity;
+
+    std::uint8_t* buffer = nullptr;
+    if (size <= 0 || data->AddRecords(static_cast<unsigned>(count), size, buffer) < 0 || buffer == nullptr) {
+        Call(mRefresh.repaintView);
+        return;
+    }
+    int received = 0;
+    mClient.RequestRingBuffer(entity, reinterpret_cast<char*>(buffer), count * size, &received);
+
+    // A failed request or a reply without token 2 gives the default half-range.
+    if (Request("-GetADRange " + entity) && mTokens.mArgc > 2) {
+        const int highest = std::atoi(Token(1).c_str());
+        const int lowest = std::atoi(Token(2).c_str());
+        Ostrevant3DBase::mADMaxValue = highest > -lowest ? highest : -lowest;
+    } else {
+        Ostrevant3DBase::mADMaxValue = 2048;
+    }
+
+    data->CreateDefaultFeatures();
+    bool allAccepted = true;
+    for (int i = 0; i < data->GetNumFeatures(); ++i) {
+        if (!Request("-GetWaveformFeature " + entity + " " + std::to_string(i))) continue;
+        if (mReply.empty() || std::atoi(Token(0).c_str()) < 0) continue;
+        std::string definition = mReply.size() > 2 ? mReply.substr(2) : std::string();
+        if (mVersion == 4) data->ConvertFeatureString(definition);
+        if (data->SetFeature(definition) != 0) allAccepted = false;
+    }
+    if (allAccepted) data->RecalculateFeatures();
+    data->PrepareRecords(0);
+    engine->DefineClustersFromSpikes();
+    engine->ReclassifyAllSpikes();
+    Ostrevant3DBase::mOnlineData = true;
+    Call(mRefresh.updateAll);
+}
+
+void AcquisitionCommands::SendCluster() {
+    SpikeDataContainerInterface* data = Ostrevant3DBase::mSpikeData;
+    ClusterEngineInterface* engine = Ostrevant3DBase::mClusterEngine;
+    if (data == nullptr || engine == nullptr) return;
+    if (data->GetNumRecords() == 0) {
+        Message("There is no data to send.");
+        return;
+    }
+    if (!Ostrevant3DBase::mOnlineData) {
+        platform::UserPrompts* prompts = Ostrevant3DBase::mUserPrompts;
+        if (prompts == nullptr ||
+            prompts->ShowMessage("This data was loaded offline. You should only send these clusters\n"
+                                 "if you are sure they were created from the same data source\n"
+                                 " using the same features.\n\nAre you sure you want to send this?",
+                                 platform::PromptButtons::YesNo, platform::PromptIcon::Question) !=
+                platform::PromptAnswer::Yes)
+            return;
+    }
+
+    Call(mRefresh.setWaitCursor);
+    if (!ConnectOnDemand() || !DetectProtocol()) return;
+    std::vector<std::string> names;
+    std::vector<std::string> types;
+    if (!GetVistrelObjects(names, types, mNewProtocol)) {
+        Message("Error getting Vistrel objects");
+        return;
+    }
+
+    Call(mRefresh.setCrossCursor);
+    VistrelObjectDialog dialog;
+    dialog.mCaption = "Send clusters to Vistrel";
+    dialog.mButtonText = "Send";
+    dialog.mObjectNames = names;
+    dialog.mObjectTypes = types;
+    data->GetAcqEntType(dialog.mTypeFilter);
+    dialog.mSelectedObjects = {Ostrevant3DBase::mDataName};
+    dialog.mAllowMultiple = true;
+    if (!mDialogs.RunObjectDialog(dialog)) return;
+
+    for (const std::string& entity : dialog.mSelectedObjects) {
+        Request((mVersion == 4 ? "-ResetClusters " : "-ClearClusters ") + entity);
+        for (int cluster = 1; cluster <= kLastCluster; ++cluster) {
+            std::vector<std::string> lines;
+            engine->GetClusterBoundaryStrings(cluster, lines);
+            for (std::string line : lines) {
+                if (const auto at = line.find("UNK"); at != std::string::npos) line.replace(at, 3, entity);
+                std::string command;
+                if (mVersion == 4) {
+                    std::string unquoted;
+                    for (char c : line)
+                        if (c != '"') unquoted += c;
+                    command = "-ProcessObjectCommand " + entity + " " + unquoted;
+                } else {
+                    if (const auto at = line.find("-SetCluster "); at != std::string::npos)
+                        line.replace(at, 12, "-SetClusterBoundary ");
+                    if (mNewProtocol) {
+                        if (const auto at = line.find("Template"); at != std::string::npos) {
+                            line.insert(at + 8, "\"");
+                            line.pop_back();
+                        }
+                    }
+                    command = line;
+                }
+                Request(command);
+            }
+        }
+    }
+}
+
+void AcquisitionCommands::SetRemoteHost() {
+    RemoteHostDialog dialog;
+    dialog.mHostName = Ostrevant3DBase::mRemoteHost;
+    if (!mDialogs.RunRemoteHostDialog(dialog)) return;
+    Ostrevant3DBase::mRemoteHostSet = true;
+    if (dialog.mHostName.empty()) return;
+    Ostrevant3DBase::mRemoteHost = dialog.mHostName;
+    if (mClient.IsConnected()) mClient.Disconnect();
+}
+
+void AcquisitionCommands::DisconnectFromServer() {
+    if (mClient.IsConnected()) mClient.Disconnect();
+}

@@ -1,0 +1,347 @@
+// The acquisition commands against the stand-in acquisition server on loopback, and
+// the entity dialog's selection rules.
+
+#include <cstring>
+#include <memory>
+#include <optional>
+
+#include "ShellFixture.h"
+#include "SpikeFileWriter.h"
+#include "StandInAcquisitionServer.h"
+#include "link/TalvexClient.h"
+#include "shell/AcquisitionCommands.h"
+#include "shell/AcquisitionDialogs.h"
+
+namespace {
+
+// Answers the dialogs from a script: the host (none: Cancel) and the entity names to
+// pick (none: Cancel); records what each dialog offered.
+class ScriptedAcquisitionDialogs : public AcquisitionDialogRunner {
+public:
+    bool RunObjectDialog(VistrelObjectDialog& dialog) override {
+        preselected = dialog.InitDialog();
+        offered.clear();
+        for (const auto& row : dialog.Rows()) offered.push_back(row.name);
+        if (pick.empty()) return false;
+        std::vector<int> rows;
+        for (std::size_t i = 0; i < offered.size(); ++i)
+            for (const auto& name : pick)
+                if (offered[i] == name) rows.push_back(static_cast<int>(i));
+        return dialog.OnOk(rows);
+    }
+    bool RunRemoteHostDialog(RemoteHostDialog& dialog) override {
+        hostsShown.push_back(dialog.mHostName);
+        if (!host) return false;
+        dialog.mHostName = *host;
+        return true;
+    }
+
+    std::optional<std::string> host;
+    std::vector<std::string> pick;
+    std::vector<std::string> offered;
+    std::vector<std::string> hostsShown;
+    int preselected = -2;
+};
+
+std::vector<std::uint8_t> TetrodeRecords(int count) {
+    SyntheticSpikes spikes;
+    spikes.channels = 4;
+    spikes.count = count;
+    return MakeSpikeRecords(spikes);
+}
+
+}  // namespace
+
+class AcquisitionCommandsTest : public ShellFixture {
+protected:
+    AcquisitionCommandsTest() {
+        Ostrevant3DBase::mRemoteHost = "127.0.0.1";
+        Ostrevant3DBase::mRemoteHostSet = true;
+        Ostrevant3DBase::mOnlineData = false;
+        Ostrevant3DBase::mADMaxValue = 2048;
+    }
+    ~AcquisitionCommandsTest() override {
+        mCommands.reset();
+        mClient.reset();
+        mServer.reset();
+        Ostrevant3DBase::mRemoteHostSet = false;
+        Ostrevant3DBase::mOnlineData = false;
+        Ostrevant3DBase::mADMaxValue = 2048;
+    }
+
+    StandInAcquisitionServer& StartServer(const std::string& applicationName = "Vistrel",
+                                          const std::string& version = "5.7.0") {
+        StandInAcquisitionServer::Options options;
+        options.applicationName = applicationName;
+        options.version = version;
+        mServer = std::make_unique<StandInAcquisitionServer>(options);
+        EXPECT_TRUE(mServer->Start());
+        return *mServer;
+    }
+
+    AcquisitionCommands& Commands(int servicePort = -1, int messagePort = -1) {
+        LinkSettings settings;
+        settings.portServicePort = servicePort >= 0 ? servicePort : mServer->ServicePort();
+        settings.messagePort = messagePort >= 0 ? messagePort : mServer->MessagePort();
+        settings.receiveTimeoutMs = 5000;
+        settings.connectTimeoutMs = 2000;
+        mClient = std::make_unique<TalvexClient>(settings);
+        EXPECT_TRUE(mClient->OpenLogFile(mDir.File("NetLog.txt")));
+        AcquisitionRefresh refresh;
+        refresh.repaintView = [this] { ++mRepaints; };
+        refresh.updateAll = [this] { ++mUpdates; };
+        mCommands = std::make_unique<AcquisitionCommands>(*mClient, mDialogs, refresh);
+        return *mCommands;
+    }
+
+    // Ten tetrode records in the container, as if loaded from a file.
+    void LoadRecords() {
+        const auto records = TetrodeRecords(10);
+        std::uint8_t* place = nullptr;
+        ASSERT_EQ(mData.AddRecords(10, 304, place), 0);
+        std::memcpy(place, records.data(), records.size());
+        ASSERT_EQ(mData.PrepareAllRecords(), 0);
+    }
+
+    // The requests from the first one starting with `word` on.
+    std::vector<std::string> RequestsFrom(const std::string& word) const {
+        const auto all = mServer->Requests();
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (all[i].rfind(word, 0) == 0) return {all.begin() + static_cast<long>(i), all.end()};
+        return {};
+    }
+
+    std::unique_ptr<StandInAcquisitionServer> mServer;
+    std::unique_ptr<TalvexClient> mClient;
+    std::unique_ptr<AcquisitionCommands> mCommands;
+    ScriptedAcquisitionDialogs mDialogs;
+    int mRepaints = 0;
+    int mUpdates = 0;
+};
+
+TEST_F(AcquisitionCommandsTest, GetFillsTheContainerFromTheChosenEntityAndMarksItOnline) {
+    StartServer().AddEntity({"TT1", "TTScAcqEnt", 304, TetrodeRecords(10)});
+    mServer->AddEntity({"CSC1", "CscAcqEnt", 512, {}});
+    mServer->SetReply("-GetADRange", "0 3000 -100");
+    mDialogs.pick = {"TT1"};
+    Commands().GetVistrelData();
+
+    EXPECT_EQ(mPrompts.Messages(), std::vector<std::string>{});
+    EXPECT_EQ(mDialogs.offered, std::vector<std::string>{"TT1"});
+    EXPECT_EQ(mData.GetNumRecords(), 10);
+    EXPECT_TRUE(Ostrevant3DBase::mOnlineData);
+    EXPECT_EQ(Ostrevant3DBase::mDataName, "TT1");
+    EXPECT_EQ(Ostrevant3DBase::mADMaxValue, 3000);
+    EXPECT_EQ(mUpdates, 1);
+    EXPECT_TRUE(mCommands->NewProtocol());
+    const auto requests = RequestsFrom("-SetApplicationName");
+    ASSERT_GE(requests.size(), 4u);
+    EXPECT_EQ(requests[1], "-GetApplicationName");
+    EXPECT_EQ(requests[2], "-GetVistrelVersionNumber");
+    EXPECT_EQ(requests[3], "-GetDASObjects");
+    EXPECT_EQ(requests.back(), "-GetWaveformFeature TT1 7");
+}
+
+TEST_F(AcquisitionCommandsTest, GetKeepsOnlyTheRecordsTheRingBufferDelivered) {
+    StartServer().AddEntity({"TT1", "TTScAcqEnt", 304, TetrodeRecords(10)});
+    mServer->SetFault("-RequestRingBuffer", StandInAcquisitionServer::Fault::ShortRingBuffer);
+    mDialogs.pick = {"TT1"};
+    Commands().GetVistrelData();
+    EXPECT_EQ(mData.GetNumRecords(), 5);
+    EXPECT_TRUE(Ostrevant3DBase::mOnlineData);
+}
+
+TEST_F(AcquisitionCommandsTest, GetFailuresShowTheirMessageAndLeaveTheWorkstationEmpty) {
+    struct Case {
+        const char* name;
+        const char* word;             // request to script, or null
+        const char* reply;            // its scripted reply, or null for a closed connection
+        int occurrence;               // of the scripted request (the connect asks the name once)
+        std::vector<std::uint8_t> records;
+        std::string message;
+        int repaints;
+    };
+    const Case cases[] = {
+        {"application name unanswered", "-GetApplicationName", nullptr, 2, TetrodeRecords(3),
+         "Error: Unable to send Talvex command -GetVistrelVersionNumber", 1},
+        {"version unanswered", "-GetVistrelVersionNumber", nullptr, 0, TetrodeRecords(3),
+         "Error: Unable to send Talvex command -GetVistrelVersionNumber", 1},
+        {"no entities", "-GetDASObjects", "0", 0, TetrodeRecords(3), "Error getting Vistrel objects", 1},
+        {"empty ring buffer", nullptr, nullptr, 0, {}, "Error: Spike channel TT1 contains no data.", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadRecords();
+        mPrompts.Clear();
+        mRepaints = 0;
+        StartServer().AddEntity({"TT1", "TTScAcqEnt", 304, c.records});
+        if (c.word != nullptr) {
+            if (c.reply != nullptr) mServer->SetReply(c.word, c.reply, c.occurrence);
+            else mServer->SetFault(c.word, StandInAcquisitionServer::Fault::CloseInsteadOfAnswer, c.occurrence);
+        }
+        mDialogs.pick = {"TT1"};
+        Commands().GetVistrelData();
+        EXPECT_EQ(mPrompts.Messages(), std::vector<std::string>{c.message});
+        EXPECT_EQ(mData.GetNumRecords(), 0);
+        EXPECT_FALSE(Ostrevant3DBase::mOnlineData);
+        EXPECT_EQ(mRepaints, c.repaints);
+        EXPECT_EQ(mUpdates, 0);
+        mCommands.reset();
+        mClient.reset();
+        mServer.reset();
+    }
+}
+
+TEST_F(AcquisitionCommandsTest, GetFromAnUnreachableHostDiscardsTheDataFirst) {
+    LoadRecords();
+    ReservedPort service;
+    ReservedPort message;
+    Commands(service.Port(), message.Port()).GetVistrelData();
+    EXPECT_EQ(mPrompts.Messages(), std::vector<std::string>{"Error: Unable to establish connection to 127.0.0.1"});
+    EXPECT_EQ(mData.GetNumRecords(), 0);
+}
+
+TEST_F(AcquisitionCommandsTest, GetWithoutAHostAsksForOneAndCancelKeepsTheData) {
+    LoadRecords();
+    Ostrevant3DBase::mRemoteHostSet = false;
+    ReservedPort service;
+    ReservedPort message;
+    Commands(service.Port(), message.Port()).GetVistrelData();
+    EXPECT_EQ(mDialogs.hostsShown, std::vector<std::string>{"127.0.0.1"});
+    EXPECT_EQ(mData.GetNumRecords(), 10);
+    EXPECT_TRUE(mPrompts.Messages().empty());
+}
+
+TEST_F(AcquisitionCommandsTest, SetRemoteHostWithAnEmptyEntryConfirmsTheOldHost) {
+    ReservedPort service;
+    ReservedPort message;
+    auto& commands = Commands(service.Port(), message.Port());
+    Ostrevant3DBase::mRemoteHostSet = false;
+    mDialogs.host = "";
+    commands.SetRemoteHost();
+    EXPECT_TRUE(Ostrevant3DBase::mRemoteHostSet);
+    EXPECT_EQ(Ostrevant3DBase::mRemoteHost, "127.0.0.1");
+    mDialogs.host = "acquisition";
+    commands.SetRemoteHost();
+    EXPECT_EQ(Ostrevant3DBase::mRemoteHost, "acquisition");
+}
+
+TEST_F(AcquisitionCommandsTest, SendDeliversTheBoundaryLinesInTheProtocolOfTheProgram) {
+    struct Case {
+        const char* name;
+        const char* applicationName;
+        const char* versionReply;   // the version request's whole reply
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"unknown version", "Vistrel", "-1",
+         {"-ResetClusters TT1", "-ProcessObjectCommand TT1 -SetClusterBoundary TT1 1 Range 0 50 10 ",
+          "-ProcessObjectCommand TT1 -SetClusterBoundary TT1 2 Template 1 5 "}},
+        {"older protocol", "Vistrel", "0 5.6.0",
+         {"-ClearClusters TT1", "-SetClusterBoundary \"TT1\" 1 \"Range 0 50 10 \"",
+          "-SetClusterBoundary \"TT1\" 2 \"Template 1 5 "}},
+        {"newer version", "Vistrel", "0 5.7.0",
+         {"-ClearClusters TT1", "-SetClusterBoundary \"TT1\" 1 \"Range 0 50 10 \"",
+          "-SetClusterBoundary \"TT1\" 2 \"Template\" 1 5 "}},
+        {"second program", "Darbane", "0 5.0",
+         {"-ClearClusters TT1", "-SetClusterBoundary \"TT1\" 1 \"Range 0 50 10 \"",
+          "-SetClusterBoundary \"TT1\" 2 \"Template\" 1 5 "}},
+    };
+    LoadRecords();
+    ASSERT_EQ(mEngine.SetRange(1, 0, 50, 10), 0);
+    ASSERT_EQ(mEngine.SetTemplate(2, 1, std::vector<int>(32, 5), std::vector<int>(32, -5)), 0);
+    Ostrevant3DBase::mOnlineData = true;
+    Ostrevant3DBase::mDataName = "TT";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartServer(c.applicationName).AddEntity({"TT1", "TTScAcqEnt", 304, {}});
+        mServer->AddEntity({"TT2", "TTScAcqEnt", 304, {}});
+        mServer->AddEntity({"ST1", "STScAcqEnt", 176, {}});
+        mServer->SetReply(std::string(c.applicationName) == "Darbane" ? "-GetDasVersionNumber"
+                                                                       : "-GetVistrelVersionNumber",
+                          c.versionReply);
+        mDialogs.pick = {"TT1"};
+        Commands().SendCluster();
+        EXPECT_TRUE(mPrompts.Messages().empty());
+        EXPECT_EQ(mDialogs.offered, (std::vector<std::string>{"TT1", "TT2"}));
+        EXPECT_EQ(mDialogs.preselected, 0);
+        const auto sent = RequestsFrom(c.expected[0]);
+        ASSERT_EQ(sent.size(), c.expected.size());
+        EXPECT_EQ(sent[0], c.expected[0]);
+        EXPECT_EQ(sent[1], c.expected[1]);
+        EXPECT_EQ(sent[2].substr(0, c.expected[2].size()), c.expected[2]);
+        mCommands.reset();
+        mClient.reset();
+        mServer.reset();
+    }
+}
+
+TEST_F(AcquisitionCommandsTest, SendRefusalsSendNothing) {
+    StartServer().AddEntity({"TT1", "TTScAcqEnt", 304, {}});
+    auto& commands = Commands();
+    commands.SendCluster();
+    EXPECT_EQ(mPrompts.Messages(), std::vector<std::string>{"There is no data to send."});
+    LoadRecords();
+    mPrompts.Clear();
+    mPrompts.QueueAnswer(platform::PromptAnswer::No);
+    commands.SendCluster();
+    ASSERT_EQ(mPrompts.Messages().size(), 1u);
+    EXPECT_EQ(mPrompts.Messages()[0].rfind("This data was loaded offline.", 0), 0u);
+    EXPECT_EQ(mServer->MessageConnections(), 0);
+    // Cancel in the entity dialog, the data name preselected.
+    Ostrevant3DBase::mOnlineData = true;
+    Ostrevant3DBase::mDataName = "TT1";
+    commands.SendCluster();
+    EXPECT_EQ(mDialogs.preselected, 0);
+    EXPECT_TRUE(RequestsFrom("-ClearClusters").empty());
+}
+
+TEST(VistrelObjectDialogTest, OffersEntitiesByTypeAndPreselectsByPrefix) {
+    struct Case {
+        std::string filter;
+        std::string preselect;
+        std::vector<std::string> offered;
+        int preselected;
+    };
+    const Case cases[] = {
+        {"", "", {"SC10", "SC1", "ST1", "SE1"}, -1},
+        {"", "sc1", {"SC10", "SC1", "ST1", "SE1"}, 0},
+        {"", "SE", {"SC10", "SC1", "ST1", "SE1"}, 3},
+        {"TTScAcqEnt", "SC1", {"SC10", "SC1"}, 0},
+        {"TTSc", "", {}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter + "/" + c.preselect);
+        VistrelObjectDialog dialog;
+        dialog.mObjectNames = {"SC10", "SC1", "ST1", "SE1", "CSC1", "Ev", "VT1"};
+        dialog.mObjectTypes = {"TTScAcqEnt", "TTScAcqEnt", "STScAcqEnt", "SEScAcqEnt",
+                               "CscAcqEnt", "EventAcqEnt", "VTAcqEnt"};
+        dialog.mTypeFilter = c.filter;
+        if (!c.preselect.empty()) dialog.mSelectedObjects = {c.preselect};
+        EXPECT_EQ(dialog.InitDialog(), c.preselected);
+        std::vector<std::string> offered;
+        for (const auto& row : dialog.Rows()) offered.push_back(row.name);
+        EXPECT_EQ(offered, c.offered);
+    }
+}
+
+TEST(VistrelObjectDialogTest, OkKeepsTheDialogOpenUnlessTheSelectionIsAllowed) {
+    platform::ScriptedUserPrompts prompts;
+    Ostrevant3DBase::mUserPrompts = &prompts;
+    VistrelObjectDialog dialog;
+    dialog.mObjectNames = {"TT1", "TT2"};
+    dialog.mObjectTypes = {"TTScAcqEnt", "TTScAcqEnt"};
+    dialog.mSelectedObjects = {"TT"};
+    dialog.InitDialog();
+    EXPECT_FALSE(dialog.OnOk({}));
+    dialog.mAllowMultiple = false;
+    EXPECT_FALSE(dialog.OnOk({0, 1}));
+    EXPECT_EQ(prompts.Messages().back(), "You cannot select multiple objects.");
+    dialog.mAllowMultiple = true;
+    EXPECT_FALSE(dialog.OnOk({0, 1}));  // answered No
+    EXPECT_EQ(dialog.mSelectedObjects, std::vector<std::string>{"TT"});
+    prompts.QueueAnswer(platform::PromptAnswer::Yes);
+    EXPECT_TRUE(dialog.OnOk({0, 1}));
+    EXPECT_EQ(dialog.mSelectedObjects, (std::vector<std::string>{"TT1", "TT2"}));
+    Ostrevant3DBase::mUserPrompts = nullptr;
+}

@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "context/Ostrevant3DBase.h"
+#include "platform/ScriptedUserPrompts.h"
+#include "shell/qt/AcquisitionDialogWindows.h"
+
+namespace {
+
+class AcquisitionDialogWindowsTest : public ::testing::Test {
+protected:
+    AcquisitionDialogWindowsTest() { Ostrevant3DBase::mUserPrompts = &mPrompts; }
+    ~AcquisitionDialogWindowsTest() override { Ostrevant3DBase::mUserPrompts = nullptr; }
+    platform::ScriptedUserPrompts mPrompts;
+};
+
+TEST_F(AcquisitionDialogWindowsTest, EntityListShowsOfferedRowsAndReturnsTheSelection) {
+    VistrelObjectDialog dialog;
+    dialog.mObjectNames = {"SC10", "CSC1", "SC1"};
+    dialog.mObjectTypes = {"TTScAcqEnt", "CscAcqEnt", "STScAcqEnt"};
+    dialog.mSelectedObjects = {"SC1"};
+    dialog.mCaption = "Get Vistrel data";
+    dialog.mButtonText = "Get";
+    dialog.mAllowMultiple = false;
+    VistrelObjectWindow window(dialog);
+    EXPECT_EQ(window.windowTitle(), "Get Vistrel data");
+    EXPECT_EQ(window.OkButton()->text(), "Get");
+    ASSERT_EQ(window.List()->topLevelItemCount(), 2);
+    EXPECT_EQ(window.List()->headerItem()->text(0), "AcqEnt");
+    EXPECT_EQ(window.List()->topLevelItem(1)->text(1), "STScAcqEnt");
+    EXPECT_TRUE(window.List()->topLevelItem(0)->isSelected());   // SC10 stands above SC1
+
+    window.List()->selectAll();
+    window.OkButton()->click();
+    EXPECT_EQ(window.result(), QDialog::Rejected);
+    EXPECT_EQ(mPrompts.Messages(), std::vector<std::string>{"You cannot select multiple objects."});
+
+    window.List()->clearSelection();
+    window.List()->topLevelItem(1)->setSelected(true);
+    window.OkButton()->click();
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.mSelectedObjects, std::vector<std::string>{"SC1"});
+}
+
+TEST_F(AcquisitionDialogWindowsTest, RemoteHostOpensWithTheHostAndReturnsTheEntry) {
+    RemoteHostDialog dialog;
+    dialog.mHostName = "localhost";
+    RemoteHostWindow window(dialog);
+    EXPECT_EQ(window.windowTitle(), "Remote Host");
+    EXPECT_EQ(window.Field()->text(), "localhost");
+    window.Field()->clear();
+    window.accept();
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.mHostName, "");
+}
+
+}  // namespace
