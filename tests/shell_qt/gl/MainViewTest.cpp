@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "plots/CanvasInterface.h"
+#include "support/NullCanvas.h"
 #include "render/PlotOpenGL.h"
 #include "shell/qt/MainView.h"
 
 namespace {
 
 // A canvas that records the view's calls and answers the mouse with set results.
-class RecordingCanvas : public CanvasInterface {
+class RecordingCanvas : public NullCanvas {
 public:
     int mouseResult = 0;
     int wheelResult = 0;
@@ -43,36 +43,6 @@ public:
         Note("Wheel " + std::to_string(delta));
         return wheelResult;
     }
-    int SetMainPlot(int) override { return 0; }
-    int GetMainPlotId() override { return 0; }
-    int GetStateValue() override { return 0; }
-    int SetStateLimit(int) override { return 0; }
-    int ProjectOnMainPlot(float, float, float, double*, double*, double*) override { return 0; }
-    bool IsPlotVisible(int) override { return false; }
-    int ShowPlot(int, bool) override { return 0; }
-    int SaveVisibility() override { return 0; }
-    int RestoreVisibility() override { return 0; }
-    int HideAllPlots() override { return 0; }
-    int SetClassicLayout() override { return 0; }
-    int ShowMainPlotProperties() override { return 0; }
-    int IncreasePointSize() override { return 0; }
-    int DecreasePointSize() override { return 0; }
-    int OnCtrlPlus() override { return 0; }
-    int OnCtrlMinus() override { return 0; }
-    int ResetWindows() override { return 0; }
-    int ToggleClusterSummary() override { return 0; }
-    int ToggleFeatureDistribution() override { return 0; }
-    int ToggleTimePlot() override { return 0; }
-    bool IsClusterSummaryShown() override { return false; }
-    bool IsFeatureDistributionShown() override { return false; }
-    bool IsTimePlotShown() override { return false; }
-    int ResetMainView() override { return 0; }
-    int StepBack() override { return 0; }
-    int StepForward() override { return 0; }
-    bool ToggleDualScreen() override { return false; }
-    bool IsDualScreen() override { return false; }
-    bool IsTimeEditMode() override { return false; }
-    bool IsStateValue(int) override { return false; }
 
 private:
     int Note(const std::string& call) {
