@@ -30,7 +30,7 @@
 namespace {
 constexpr int FeatureCount = 8;
 
-QKeySequence Key(int combination) { return QKeySequence(combination); }
+QKeySequence Key(QKeyCombination combination) { return QKeySequence(combination); }
 
 void ShowFailure(const char* text) {
     if (Ostrevant3DBase::mUserPrompts != nullptr)
@@ -278,7 +278,7 @@ void MainWindow::CreateCommands() {
     struct PlotCommand {
         int id;
         const char* text;
-        int key;
+        Qt::Key key;
         int plotId;
     };
     const PlotCommand plotCommands[] = {
@@ -351,7 +351,7 @@ void MainWindow::CreateCommands() {
     AddCommand(nullptr, 32934, {}, K{Key(Qt::CTRL | Qt::Key_Equal)}, [this] { OnCtrlPlus(); });
     AddCommand(nullptr, 32935, {}, K{Key(Qt::CTRL | Qt::Key_Minus)}, [this] { OnCtrlMinus(); });
     for (int digit = 0; digit <= 9; ++digit)
-        AddCommand(nullptr, 32818 + digit, {}, K{Key(Qt::Key_0 + digit)}, [this, digit] { OnClusterKey(digit); });
+        AddCommand(nullptr, 32818 + digit, {}, K{Key(static_cast<Qt::Key>(Qt::Key_0 + digit))}, [this, digit] { OnClusterKey(digit); });
     AddCommand(nullptr, 32920, {}, K{Key(Qt::Key_Left), Key(Qt::CTRL | Qt::Key_Left)}, [this] { OnStepBack(); });
     AddCommand(nullptr, 32921, {}, K{Key(Qt::Key_Right), Key(Qt::CTRL | Qt::Key_Right)}, [this] { OnStepForward(); });
 
