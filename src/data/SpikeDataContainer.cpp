@@ -114,15 +114,6 @@ int SpikeDataContainer::ClearClusterMasks() {
 }
 
 int SpikeDataContainer::AddRecords(unsigned count, int recordSize, std::uint8_t*& place) {
-    // Only spike records have the layout every reader relies on; anything else would
-    // send the plots and the features past the end of each record.
-    int channels = 0;
-    switch (recordSize) {
-        case SpikeRecord::SingleElectrodeRecordSize: channels = 1; break;
-        case SpikeRecord::StereotrodeRecordSize: channels = 2; break;
-        case SpikeRecord::TetrodeRecordSize: channels = 4; break;
-        default: return StatusInvalid;
-    }
     if (mNumRecords > 0) {
         if (recordSize != mRecordSize) {
             ShowMessage("The current data is of a different type.  You must close it before importing new data.");
@@ -140,6 +131,15 @@ int SpikeDataContainer::AddRecords(unsigned count, int recordSize, std::uint8_t*
         place = mRecords.get() + heldBytes;
         mNumRecords += static_cast<int>(count);
         return StatusOk;
+    }
+    // Only spike records have the layout every reader relies on; anything else would
+    // send the plots and the features past the end of each record.
+    int channels = 0;
+    switch (recordSize) {
+        case SpikeRecord::SingleElectrodeRecordSize: channels = 1; break;
+        case SpikeRecord::StereotrodeRecordSize: channels = 2; break;
+        case SpikeRecord::TetrodeRecordSize: channels = 4; break;
+        default: return StatusInvalid;
     }
     if (count > static_cast<unsigned>(INT_MAX)) return StatusInvalid;
     mRecords.reset();

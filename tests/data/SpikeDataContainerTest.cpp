@@ -88,6 +88,11 @@ TEST_F(ContainerTest, AddRecordsMakesRoomAndAppends) {
               std::vector<std::string>{
                   "The current data is of a different type.  You must close it before importing new data."});
     EXPECT_EQ(mData.GetNumRecords(), 100);
+    // A size that is no spike record at all is of a different type just the same.
+    mPrompts.Clear();
+    EXPECT_EQ(mData.AddRecords(100, 1044, other), StatusInvalid);
+    EXPECT_EQ(mPrompts.Messages().size(), 1u);
+    EXPECT_EQ(mData.GetNumRecords(), 100);
 
     ASSERT_EQ(mData.AddRecords(100, 304, other), 0);
     EXPECT_EQ(mData.GetNumRecords(), 200);
