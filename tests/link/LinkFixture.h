@@ -1,7 +1,8 @@
 #pragma once
 // The link's tests: a stand-in acquisition server on loopback with ports chosen by the
 // system, a client with short time-outs and its log in a temporary folder, scripted
-// message boxes, and a check that no thread outlives the test.
+// message boxes, and a check that no thread and no descriptor (a listening or a
+// connected socket, the log) outlives the test.
 
 #include <gtest/gtest.h>
 
@@ -20,11 +21,14 @@
 #include "platform/ScriptedUserPrompts.h"
 #include "support/TempDir.h"
 
-inline int ThreadCount() {
+inline int EntryCount(const char* directory) {
     int count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(directory)) ++count;
     return count;
 }
+
+inline int ThreadCount() { return EntryCount("/proc/self/task"); }
+inline int DescriptorCount() { return EntryCount("/proc/self/fd"); }
 
 class LinkTest : public ::testing::Test {
 protected:
@@ -32,6 +36,7 @@ protected:
         // Sanitizer runtimes start a helper thread at the first thread creation.
         std::thread([] {}).join();
         mThreadsBefore = ThreadCount();
+        mDescriptorsBefore = DescriptorCount();
         Ostrevant3DBase::mUserPrompts = &mPrompts;
     }
 
@@ -40,6 +45,7 @@ protected:
         mServer.reset();
         Ostrevant3DBase::mUserPrompts = nullptr;
         EXPECT_EQ(ThreadCount(), mThreadsBefore) << "a thread outlived the test";
+        EXPECT_EQ(DescriptorCount(), mDescriptorsBefore) << "a socket or file outlived the test";
     }
 
     StandInAcquisitionServer& StartServer(StandInAcquisitionServer::Options options = {}) {
@@ -68,9 +74,10 @@ protected:
         return text.str();
     }
 
-    // Waits (boundedly) until the log holds `needle` `times` times.
+    // Waits until the log holds `needle` `times` times; the bound (30 s) only ends a
+    // test that has already failed, so a loaded machine cannot make it flake.
     bool WaitForLog(const std::string& needle, int times = 1) const {
-        for (int attempt = 0; attempt < 500; ++attempt) {
+        for (int attempt = 0; attempt < 3000; ++attempt) {
             const std::string text = LogText();
             int found = 0;
             for (auto at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++found;
@@ -85,8 +92,10 @@ protected:
     std::unique_ptr<StandInAcquisitionServer> mServer;
     std::unique_ptr<TalvexClient> mClient;
     int mThreadsBefore = 0;
+    int mDescriptorsBefore = 0;
     // Generous, so that a loaded machine never fails a reply that is coming; tests
-    // that wait for silence shorten it.
+    // that wait for silence shorten it, still far above the moment a loopback reply
+    // takes, since their connect runs under the short time-out too.
     int mReceiveTimeoutMs = 3000;
-    static constexpr int kShortTimeoutMs = 250;
+    static constexpr int kShortTimeoutMs = 1000;
 };

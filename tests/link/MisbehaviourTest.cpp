@@ -97,8 +97,9 @@ TEST_F(LinkTest, SendingToAVanishedPeerFailsWithoutASignal) {
     NetworkNodeClient& node = client.NodeClient();
     ASSERT_TRUE(node.SendTextMessage("-Bye"));
     // The peer closes and resets; later sends fail with EPIPE, which must not raise SIGPIPE.
+    // Polled for up to 30 s: the peer's reset arrives whenever its thread gets to run.
     bool failed = false;
-    for (int attempt = 0; attempt < 500 && !failed; ++attempt) {
+    for (int attempt = 0; attempt < 6000 && !failed; ++attempt) {
         failed = !node.SendTextMessage("-Anyone");
         poll(nullptr, 0, 5);
     }
