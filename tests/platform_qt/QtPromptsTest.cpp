@@ -20,6 +20,10 @@ TEST(QtUserPrompts, FiltersOfferUpperCaseExtensionsToo) {
     ASSERT_EQ(filters.size(), 2);
     EXPECT_EQ(filters[0], "Tetrode Files (*.mtt *.MTT)");
     EXPECT_EQ(filters[1], "All Files (*)");
+
+    // Labels that carry their own pattern list show only the one Qt matches.
+    request.filters = {{"Timestamp Files(*.t)", {"*.t"}}, {"All Files (*.*)", {"*"}}};
+    EXPECT_EQ(QtUserPrompts::NameFilters(request), (QStringList{"Timestamp Files (*.t *.T)", "All Files (*)"}));
 }
 
 TEST(QtUserPrompts, MessageAnswersWithTheButtonPressed) {

@@ -61,7 +61,11 @@ QStringList QtUserPrompts::NameFilters(const FileDialogRequest& request) {
             patterns << p;
             if (p.toUpper() != p) patterns << p.toUpper();
         }
-        filters << ToQ(filter.label) + " (" + patterns.join(' ') + ")";
+        // A label that names its patterns itself ("Timestamp Files(*.t)") drops them:
+        // Qt shows the list it matches, and the list would otherwise appear twice.
+        QString label = ToQ(filter.label).trimmed();
+        if (label.endsWith(')') && label.lastIndexOf('(') > 0) label = label.left(label.lastIndexOf('(')).trimmed();
+        filters << label + " (" + patterns.join(' ') + ")";
     }
     return filters;
 }
