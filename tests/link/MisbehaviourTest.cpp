@@ -109,14 +109,20 @@ TEST_F(LinkTest, SendingToAVanishedPeerFailsWithoutASignal) {
 }
 
 TEST_F(LinkTest, StreamSetUpStopsAtAPortServiceError) {
-    StartServer().SetReply("-GetNextAvailablePortNumber", "5 0", 3);
-    TalvexClient& client = MakeClient();
-    EXPECT_FALSE(client.Connect("127.0.0.1", true));
-    EXPECT_NE(LogText().find("call to get next port number failed, unable to initialize server streams."),
-              std::string::npos);
-    EXPECT_EQ(mServer->StreamPorts().size(), 2u);
-    EXPECT_TRUE(client.IsConnected());   // the control connection stays open
-    EXPECT_TRUE(client.Disconnect());    // and stops the two receivers it had started
+    // An error number, and ports no receiver can listen on.
+    for (const char* reply : {"5 0", "0 70000", "0 0", "0 -8"}) {
+        SCOPED_TRACE(reply);
+        StartServer().SetReply("-GetNextAvailablePortNumber", reply, 3);
+        TalvexClient& client = MakeClient();
+        EXPECT_FALSE(client.Connect("127.0.0.1", true));
+        EXPECT_NE(LogText().find("call to get next port number failed, unable to initialize server streams."),
+                  std::string::npos);
+        EXPECT_EQ(mServer->StreamPorts().size(), 2u);
+        EXPECT_TRUE(client.IsConnected());   // the control connection stays open
+        EXPECT_TRUE(client.Disconnect());    // and stops the two receivers it had started
+        mClient.reset();
+        mServer.reset();
+    }
 }
 
 TEST_F(LinkTest, StreamSetUpFailsWhenAReceiverCannotListen) {
@@ -217,6 +223,24 @@ TEST_F(LinkTest, HeldStreamsAreStoppedByDisconnect) {
     EXPECT_NE(LogText().find("WaitForSingleObject for mDmaProcessor thread completed successfully."),
               std::string::npos);
     ASSERT_TRUE(client.Connect("127.0.0.1", true));   // and a second set-up works
+}
+
+TEST_F(LinkTest, ASecondSetUpFirstStopsTheReceiversOfTheFirst) {
+    StandInAcquisitionServer::Options options;
+    options.holdStreamsOpen = true;
+    StartServer(options);
+    TalvexClient& client = MakeClient();
+    ASSERT_TRUE(client.Connect("127.0.0.1", true));   // six receivers blocked in recv
+    ASSERT_EQ(client.NodeClient().InitializeConnectionNodes(), 0);
+    const std::string joined = "WaitForSingleObject for mDmaProcessor thread completed successfully.";
+    EXPECT_TRUE(WaitForLog(joined, 6));
+    EXPECT_EQ(mServer->StreamPorts().size(), 12u);
+    EXPECT_EQ(mServer->StreamRecordsSent(), 24);
+    const auto& receivers = client.NodeClient().Receivers();
+    for (std::size_t i = 0; i < receivers.size(); ++i)
+        EXPECT_EQ(receivers[i]->PortNumber(), mServer->StreamPorts().at(6 + i)) << receivers[i]->StreamType();
+    EXPECT_TRUE(client.Disconnect());
+    EXPECT_TRUE(WaitForLog(joined, 12));
 }
 
 }  // namespace
