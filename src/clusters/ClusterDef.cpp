@@ -1,6 +1,8 @@
 #include "clusters/ClusterDef.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <limits>
 
 #include "clusters/BoundaryText.h"
 #include "clusters/ClusterBoundaryCommand.h"
@@ -94,9 +96,22 @@ int TemplateDef::GetBoundaryString(std::string& out) const {
     arguments.reserve(1 + 2 * NumSamples);
     arguments.push_back(mChannel);
     for (int i = 0; i < NumSamples; ++i) {
-        if (mUpper[i] > BoundaryScaleMax || mLower[i] < BoundaryScaleMin) return StatusInvalid;
-        arguments.push_back(mUpper[i]);
-        arguments.push_back(mLower[i]);
+        int upper = mUpper[i];
+        int lower = mLower[i];
+        if (upper > BoundaryScaleMax || lower < BoundaryScaleMin) {
+            // The reader takes bounds beyond the scale (it does not test them), so refusing
+            // them here would drop the template from a saved file. Samples are 16-bit:
+            // a bound beyond the scale tests the same as the scale's end, and a pair that
+            // no sample can meet is written as 32768..32768, which no sample meets either
+            // and which reads back. In-scale pairs are written as they are.
+            upper = std::min(upper, BoundaryScaleMax);
+            lower = std::max(lower, BoundaryScaleMin);
+            if (lower > upper || upper < std::numeric_limits<std::int16_t>::min() ||
+                lower > std::numeric_limits<std::int16_t>::max())
+                upper = lower = BoundaryScaleMax;
+        }
+        arguments.push_back(upper);
+        arguments.push_back(lower);
     }
     return ComposeLine(ClusterBoundaryCommand::TemplateWord, arguments, out);
 }
@@ -229,13 +244,38 @@ void ConvexHullDef::VerticesChanged() {
     mCentroidX = 0.0;
     mCentroidY = 0.0;
     mHasArea = false;
+    mNumEdges = 0;
     if (mNumVertices == 0) return;
+    mMinX = mMaxX = mX[0];
+    mMinY = mMaxY = mY[0];
+    mNarrow = true;
     for (int i = 0; i < mNumVertices; ++i) {
         mSumX += mX[i];
         mSumY += mY[i];
+        mMinX = std::min(mMinX, mX[i]);
+        mMaxX = std::max(mMaxX, mX[i]);
+        mMinY = std::min(mMinY, mY[i]);
+        mMaxY = std::max(mMaxY, mY[i]);
+        if (std::abs(std::int64_t{mX[i]}) > NarrowLimit || std::abs(std::int64_t{mY[i]}) > NarrowLimit) mNarrow = false;
     }
     mCentroidX = static_cast<double>(mSumX) / mNumVertices;
     mCentroidY = static_cast<double>(mSumY) / mNumVertices;
+    // The centroid enters scaled by the vertex count, so its offset from an edge stays an
+    // integer. A repeated vertex is no edge, and an edge whose line runs through the
+    // centroid has no far side: neither can fail a point.
+    const std::int64_t n = mNumVertices;
+    for (int i = 0; i < mNumVertices; ++i) {
+        const int next = (i + 1) % mNumVertices;
+        const std::int64_t x1 = mX[i], y1 = mY[i];
+        const std::int64_t ex = mX[next] - x1, ey = mY[next] - y1;
+        const int centroidSide = CrossSign(ex, ey, mSumX - n * x1, mSumY - n * y1);
+        if (centroidSide == 0) continue;
+        mEdgeStartX[mNumEdges] = x1;
+        mEdgeStartY[mNumEdges] = y1;
+        mEdgeDirX[mNumEdges] = centroidSide * ex;
+        mEdgeDirY[mNumEdges] = centroidSide * ey;
+        ++mNumEdges;
+    }
     // Area exists when some vertex lies off the line through the first two distinct ones.
     int second = 1;
     while (second < mNumVertices && mX[second] == mX[0] && mY[second] == mY[0]) ++second;
@@ -255,26 +295,23 @@ bool ConvexHullDef::IsInside(const std::uint8_t* record) const {
 
 bool ConvexHullDef::ContainsPoint(std::int64_t px, std::int64_t py) const {
     if (mNumVertices == 0) return false;
-    for (int i = 0; i < mNumVertices; ++i)
-        if (mX[i] == px && mY[i] == py) return true;
+    if (px >= mMinX && px <= mMaxX && py >= mMinY && py <= mMaxY)
+        for (int i = 0; i < mNumVertices; ++i)
+            if (mX[i] == px && mY[i] == py) return true;
     if (!mHasArea) return ContainsPointFlat(px, py);
     // For each edge the point fails when it lies strictly on the other side of the edge's
     // line from the centroid. The sides are the signs of exact cross products: with the
     // line's slope and intercept in floating point, points on a slanted edge land on
     // either side by rounding, and hulls made from a cluster's spikes lose the spikes
-    // that lie on their edges. The centroid enters scaled by the vertex count, so its
-    // offset from the edge stays an integer.
-    const std::int64_t n = mNumVertices;
-    for (int i = 0; i < mNumVertices; ++i) {
-        const int next = (i + 1) % mNumVertices;
-        const std::int64_t x1 = mX[i], y1 = mY[i];
-        const std::int64_t ex = mX[next] - x1, ey = mY[next] - y1;
-        // A repeated vertex is no edge: it has no line to be on the far side of.
-        if (ex == 0 && ey == 0) continue;
-        const int pointSide = CrossSign(ex, ey, px - x1, py - y1);
-        const int centroidSide = CrossSign(ex, ey, mSumX - n * x1, mSumY - n * y1);
-        if (pointSide * centroidSide < 0) return false;
+    // that lie on their edges. Every spike of a reclassification runs this loop, so the
+    // usual case, small coordinates, multiplies in 64 bits.
+    if (mNarrow && px >= -NarrowLimit && px <= NarrowLimit && py >= -NarrowLimit && py <= NarrowLimit) {
+        for (int i = 0; i < mNumEdges; ++i)
+            if (mEdgeDirX[i] * (py - mEdgeStartY[i]) - mEdgeDirY[i] * (px - mEdgeStartX[i]) < 0) return false;
+        return true;
     }
+    for (int i = 0; i < mNumEdges; ++i)
+        if (CrossSign(mEdgeDirX[i], mEdgeDirY[i], px - mEdgeStartX[i], py - mEdgeStartY[i]) < 0) return false;
     return true;
 }
 

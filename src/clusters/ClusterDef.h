@@ -54,6 +54,8 @@ public:
     TemplateDef(std::string clusterName, int clusterNumber, int channel);
 
     int ParseBoundary(std::string text) override;
+    // A pair with a bound beyond the scale is written at the scale's end (32768..32768
+    // when no 16-bit sample can meet it), so that it reads back testing the same.
     int GetBoundaryString(std::string& out) const override;
     bool IsInside(const std::uint8_t* record) const override;
     bool IsInsideSE(const std::uint8_t* record) const override;
@@ -137,4 +139,17 @@ private:
     std::int64_t mSumX = 0;
     std::int64_t mSumY = 0;
     bool mHasArea = false;
+    // What each test needs, fixed by the vertices: the vertices' bounding box (a point
+    // outside it is no vertex), and every edge whose line does not run through the
+    // centroid, as its start and its direction turned so that the centroid lies to its
+    // left (a point strictly to the right fails). mNarrow: every vertex coordinate lies
+    // within +-NarrowLimit, so for a point within it too the cross products fit 64 bits.
+    static constexpr std::int64_t NarrowLimit = (std::int64_t{1} << 30) - 1;
+    int mMinX = 0, mMaxX = 0, mMinY = 0, mMaxY = 0;
+    bool mNarrow = false;
+    int mNumEdges = 0;
+    std::array<std::int64_t, MaxHullVertices> mEdgeStartX{};
+    std::array<std::int64_t, MaxHullVertices> mEdgeStartY{};
+    std::array<std::int64_t, MaxHullVertices> mEdgeDirX{};
+    std::array<std::int64_t, MaxHullVertices> mEdgeDirY{};
 };

@@ -10,10 +10,10 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <queue>
 #include <thread>
 
 #include "context/SpikeRecord.h"
+#include "features/ParallelRecords.h"
 
 namespace {
 
@@ -63,6 +63,55 @@ double ScaledCondition(const gsl_matrix* covariance, const gsl_matrix* inverse, 
     return normS * normInverse;
 }
 
+// d' S^-1 d for one record's used features (d = values - mean). A fixed K lets the
+// compiler unroll the usual four features; the sums run in the same order either way.
+template <int K>
+double SquaredDistance(const std::int32_t* values, const double* mean, const double* inverse, int k) {
+    const int n = K > 0 ? K : k;
+    double d[8];
+    for (int i = 0; i < n; ++i) d[i] = values[i] - mean[i];
+    double d2 = 0.0;
+    for (int i = 0; i < n; ++i) {
+        double row = 0.0;
+        for (int j = 0; j < n; ++j) row += inverse[i * n + j] * d[j];
+        d2 += d[i] * row;
+    }
+    return d2;
+}
+
+// The n smallest of a stream of distances in at most 2n values: when the buffer fills,
+// only its n smallest stay, and the largest of those becomes the bar a later distance
+// must pass. Linear time overall (a heap would pay a logarithm on every one of the
+// first n values and on every later nearer one), memory proportional to n.
+class NearestDistances {
+public:
+    explicit NearestDistances(std::size_t n) : mN(n) { mValues.reserve(2 * n); }
+
+    void Add(double d2) {
+        // A value not below the n-th smallest so far cannot change the n-th smallest.
+        if (!(d2 < mBar)) return;
+        mValues.push_back(d2);
+        if (mValues.size() >= 2 * mN) KeepNSmallest();
+    }
+    // The n-th smallest value added; at least n values must have been added.
+    double NthSmallest() {
+        KeepNSmallest();
+        return mBar;
+    }
+
+private:
+    void KeepNSmallest() {
+        if (mValues.size() < mN) return;
+        std::nth_element(mValues.begin(), mValues.begin() + static_cast<std::ptrdiff_t>(mN - 1), mValues.end());
+        mValues.resize(mN);
+        mBar = mValues[mN - 1];
+    }
+
+    std::size_t mN;
+    std::vector<double> mValues;
+    double mBar = std::numeric_limits<double>::infinity();
+};
+
 }  // namespace
 
 ClusterQualityMeter::ClusterQualityMeter(const std::uint8_t* records, int count, int recordSize, int maskOffset,
@@ -74,12 +123,15 @@ ClusterQualityMeter::ClusterQualityMeter(const std::uint8_t* records, int count,
     if (records == nullptr || count <= 0) return;
     mMasks.resize(static_cast<std::size_t>(count));
     mValues.resize(static_cast<std::size_t>(count) * features.size());
-    std::int32_t* value = mValues.data();
-    for (int r = 0; r < count; ++r) {
-        const std::uint8_t* record = records + static_cast<std::size_t>(r) * recordSize;
-        mMasks[r] = SpikeRecord::Load<std::uint32_t>(record + maskOffset);
-        for (int f : features) *value++ = SpikeRecord::Load<std::int32_t>(record + featureOffset + 4 * f);
-    }
+    // The copy is a walk over every record's bytes: each thread copies its own records.
+    ParallelRecords(static_cast<std::size_t>(count), [&](std::size_t, std::size_t first, std::size_t end) {
+        std::int32_t* value = mValues.data() + first * features.size();
+        for (std::size_t r = first; r < end; ++r) {
+            const std::uint8_t* record = records + r * static_cast<std::size_t>(recordSize);
+            mMasks[r] = SpikeRecord::Load<std::uint32_t>(record + maskOffset);
+            for (int f : features) *value++ = SpikeRecord::Load<std::int32_t>(record + featureOffset + 4 * f);
+        }
+    });
 }
 
 ClusterQualityMeter::Figures ClusterQualityMeter::Measure(std::uint32_t clusterBit) const {
@@ -142,33 +194,21 @@ ClusterQualityMeter::Figures ClusterQualityMeter::MeasureQuietly(std::uint32_t c
         for (int j = 0; j < k; ++j) s[i * k + j] = gsl_matrix_get(inverse.get(), i, j);
 
     // One walk over the non-members: the L-ratio sum, and the n smallest distances seen
-    // so far (largest on top), so that memory follows the cluster, not all the records.
+    // so far, so that memory follows the cluster, not all the records.
     double lSum = 0.0;
-    std::vector<double> storage;
-    storage.reserve(n);
-    std::priority_queue<double> nearest(std::less<double>(), std::move(storage));
-    std::vector<double> d(static_cast<std::size_t>(k));
+    NearestDistances nearest(n);
     for (std::size_t r = 0; r < total; ++r) {
         if ((mMasks[r] & clusterBit) != 0) continue;
-        for (int i = 0; i < k; ++i) d[i] = mValues[r * k + i] - mean[i];
-        double d2 = 0.0;
-        for (int i = 0; i < k; ++i) {
-            double row = 0.0;
-            for (int j = 0; j < k; ++j) row += s[i * k + j] * d[j];
-            d2 += d[i] * row;
-        }
+        const std::int32_t* values = mValues.data() + r * k;
+        const double d2 = k == 4 ? SquaredDistance<4>(values, mean.data(), s.data(), k)
+                                 : SquaredDistance<0>(values, mean.data(), s.data(), k);
         lSum += ChiSquareSurvival(d2, k);
-        if (nearest.size() < n) {
-            nearest.push(d2);
-        } else if (d2 < nearest.top()) {
-            nearest.pop();
-            nearest.push(d2);
-        }
+        nearest.Add(d2);
     }
     // Ties count separately: the n-th smallest of all non-member distances.
     Figures figures;
     figures.lRatio = lSum / static_cast<double>(n);
-    figures.isolationDistance = nearest.top();
+    figures.isolationDistance = nearest.NthSmallest();
     return figures;
 }
 

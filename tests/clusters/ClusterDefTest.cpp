@@ -2,9 +2,12 @@
 
 #include <cmath>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "clusters/ClusterBoundarySet.h"
+#include "clusters/ClusterBoundaryCommand.h"
 #include "clusters/ClusterDef.h"
 #include "context/SpikeRecord.h"
 #include "context/StatusCode.h"
@@ -180,12 +183,6 @@ TEST(ClusterDef, RefusesToWriteWhatCannotBeWritten) {
 
     RangeDef orphan("Error", 1, 0);
     EXPECT_EQ(orphan.GetBoundaryString(out), StatusInvalid);
-    TemplateDef tooHigh("UNK", 1, 0);
-    tooHigh.mUpper[17] = 32769;
-    EXPECT_EQ(tooHigh.GetBoundaryString(out), StatusInvalid);
-    TemplateDef tooLow("UNK", 1, 0);
-    tooLow.mLower[0] = -32769;
-    EXPECT_EQ(tooLow.GetBoundaryString(out), StatusInvalid);
     EXPECT_EQ(Hull({0, 40000}, {0, 0}).GetBoundaryString(out), StatusInvalid);
     EXPECT_EQ(out, untouched);
 
@@ -197,3 +194,100 @@ TEST(ClusterDef, RefusesToWriteWhatCannotBeWritten) {
     crossed.mLower[3] = 5;
     EXPECT_EQ(crossed.GetBoundaryString(out), 0);
 }
+
+namespace {
+
+TEST(TemplateDef, BoundsBeyondTheScaleAreSavedAndReadBackTestingTheSame) {
+    // Bounds beyond -32768..32768 come from lines the reader took without testing them;
+    // the saved line must read back and accept exactly the same 16-bit samples.
+    struct Case {
+        int upper, lower;
+        const char* written;  // the pair as the line holds it
+    };
+    const Case cases[] = {
+        {40000, -5, "32768 -5"},      {5, -40000, "5 -32768"},      {2147483647, -2147483647 - 1, "32768 -32768"},
+        {40000, 35000, "32768 32768"}, {-35000, -40000, "32768 32768"},  // no sample meets them
+        {40000, 32768, "32768 32768"}, {-40000, -40000, "32768 32768"},
+    };
+    for (const Case& c : cases) {
+        TemplateDef original("UNK", 3, 0);
+        original.mUpper[17] = c.upper;
+        original.mLower[17] = c.lower;
+        std::string line;
+        ASSERT_EQ(original.GetBoundaryString(line), 0) << c.upper << " " << c.lower;
+        EXPECT_NE(line.find(std::string(" ") + c.written + " "), std::string::npos) << line;
+        int cluster = 0;
+        std::string body;
+        ASSERT_EQ(ClusterBoundaryCommand::SplitLine(line, cluster, body), 0);
+        ClusterBoundarySet set("UNK", 3);
+        ASSERT_EQ(set.SetBoundaryFromString(body), 0) << line;
+        const TemplateDef* read = set.FindTemplate(0);
+        ASSERT_NE(read, nullptr);
+        for (const int sample : {-32768, -32767, -6, -5, 0, 5, 6, 32766, 32767}) {
+            std::vector<std::uint8_t> record(SpikeRecord::SingleElectrodeRecordSize, 0);
+            SpikeRecord::SetSample(record.data(), 1, 17, 0, static_cast<std::int16_t>(sample));
+            EXPECT_EQ(read->IsInsideSE(record.data()), original.IsInsideSE(record.data()))
+                << c.upper << " " << c.lower << " sample " << sample;
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The hull rule spelled out edge by edge in exact arithmetic: a vertex passes; without
+// area only points on an edge pass; else a point fails when it lies strictly on the
+// other side of some edge's line from the centroid.
+bool ReferenceHullTest(const std::vector<int>& xs, const std::vector<int>& ys, std::int64_t px, std::int64_t py) {
+    using Wide = __int128;
+    const auto sign = [](Wide v) { return (v > 0) - (v < 0); };
+    const auto cross = [&](Wide ux, Wide uy, Wide vx, Wide vy) { return sign(ux * vy - uy * vx); };
+    const std::size_t n = xs.size();
+    if (n == 0) return false;
+    Wide sumX = 0, sumY = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (xs[i] == px && ys[i] == py) return true;
+        sumX += xs[i];
+        sumY += ys[i];
+    }
+    bool area = false;
+    for (std::size_t i = 0; i < n && !area; ++i)
+        for (std::size_t j = 0; j < n && !area; ++j)
+            area = cross(Wide{xs[j]} - xs[0], Wide{ys[j]} - ys[0], Wide{xs[i]} - xs[0], Wide{ys[i]} - ys[0]) != 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Wide x1 = xs[i], y1 = ys[i], ex = xs[(i + 1) % n] - x1, ey = ys[(i + 1) % n] - y1;
+        const int pointSide = cross(ex, ey, px - x1, py - y1);
+        if (!area) {
+            if (pointSide == 0 && px >= std::min(x1, x1 + ex) && px <= std::max(x1, x1 + ex) &&
+                py >= std::min(y1, y1 + ey) && py <= std::max(y1, y1 + ey))
+                return true;
+            continue;
+        }
+        if (pointSide * cross(ex, ey, sumX - Wide(n) * x1, sumY - Wide(n) * y1) < 0) return false;
+    }
+    return area;
+}
+
+TEST(ConvexHullDef, RandomVertexListsFollowTheEdgeRule) {
+    std::mt19937 random(77);
+    for (const int scale : {40, 1 << 30, 2147483647}) {
+        std::uniform_int_distribution<int> coordinate(-scale, scale);
+        for (int round = 0; round < 400; ++round) {
+            std::vector<int> xs, ys;
+            for (int n = std::uniform_int_distribution<int>(1, 12)(random); n > 0; --n) {
+                xs.push_back(coordinate(random));
+                ys.push_back(round % 5 == 0 ? xs.back() : coordinate(random));  // some on one line
+            }
+            const ConvexHullDef hull = Hull(xs, ys);
+            for (int k = 0; k < 60; ++k) {
+                std::int64_t px = coordinate(random), py = coordinate(random);
+                if (k % 4 == 0) px = xs[k % xs.size()], py = ys[k % ys.size()] + (k % 8 == 0 ? 0 : 1);
+                ASSERT_EQ(hull.ContainsPoint(px, py), ReferenceHullTest(xs, ys, px, py))
+                    << "scale " << scale << " round " << round << " point " << px << "," << py;
+            }
+        }
+    }
+}
+
+}  // namespace
