@@ -7,6 +7,7 @@
 // clusters and context settings as they were. Saving goes through a temporary file
 // that replaces the target only when it is complete.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -79,6 +80,14 @@ std::string TypeExtensionOf(const std::string& path) {
     std::string name = fs::path(path).filename().string();
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return name.size() >= 3 ? name.substr(name.size() - 3) : name;
+}
+
+// The computer's physical memory in bytes; 0 when the system does not say.
+std::uint64_t PhysicalMemoryBytes() {
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0) return 0;
+    return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
 }
 
 bool BlockHasHeaderMagic(const std::uint8_t* block) {
@@ -295,6 +304,13 @@ int SpikeDataContainer::ReadSpikeFile(const std::string& path, IncomingFile& inc
         return StatusFailed;
     }
     const std::size_t bytes = static_cast<std::size_t>(count) * static_cast<std::size_t>(incoming.recordSize);
+    // With memory overcommitted the allocation may well succeed, and reading into it
+    // would then exhaust the computer: such a file is refused before anything is read.
+    if (const std::uint64_t memory = PhysicalMemoryBytes(); memory != 0 && bytes > memory) {
+        ShowMessage("Error, file " + path + " holds " + std::to_string(bytes) + " bytes of spike records, more than the " +
+                    std::to_string(memory) + " bytes of memory of this computer; please select a smaller file");
+        return StatusFailed;
+    }
     if (!AllocateRecords(bytes, incoming.records)) {
         ShowMessage("Error allocating spike data buffer, pointer returned a NULL value.  Unable to proceed.");
         return StatusFailed;

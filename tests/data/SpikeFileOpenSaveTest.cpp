@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <climits>
 
 #include "data/SpikeFileFixture.h"
 
@@ -143,6 +146,29 @@ TEST_F(SpikeFileTest, AFileOfMoreRecordsThanCanBeCountedIsRefused) {
     ASSERT_EQ(mPrompts.Messages().size(), 1u);
     EXPECT_NE(mPrompts.Messages()[0].find("2147483648 records"), std::string::npos) << mPrompts.Messages()[0];
     EXPECT_EQ(mData.GetNumRecords(), 0);
+}
+
+TEST_F(SpikeFileTest, AFileLargerThanMemoryIsRefusedBeforeAnythingIsRead) {
+    // One tetrode record more than the computer's memory holds, as a sparse file.
+    const std::uint64_t memory = static_cast<std::uint64_t>(::sysconf(_SC_PHYS_PAGES)) *
+                                 static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+    const std::uint64_t records = memory / 304 + 1;
+    if (records > static_cast<std::uint64_t>(INT_MAX)) GTEST_SKIP() << "more memory than records can be counted";
+    const std::string sorted = LoadSortedFile();
+    const std::vector<std::uint8_t> loaded = Records();
+    const std::string path = mDir.File("huge.mtt");
+    ASSERT_TRUE(WriteBytes(path, {}));
+    std::error_code error;
+    fs::resize_file(path, records * 304, error);
+    if (error) GTEST_SKIP() << "no sparse files here: " << error.message();
+
+    mPrompts.QueueAnswer(PromptAnswer::No);
+    EXPECT_EQ(mData.OpenSpikeFile(path), StatusFailed);
+    ASSERT_EQ(mPrompts.Messages().size(), 2u);
+    EXPECT_EQ(mPrompts.Messages()[1], "Error, file " + path + " holds " + std::to_string(records * 304) +
+                                          " bytes of spike records, more than the " + std::to_string(memory) +
+                                          " bytes of memory of this computer; please select a smaller file");
+    ExpectStillSorted(sorted, loaded);
 }
 
 TEST_F(SpikeFileTest, TheQuestionsBeforeOpeningDecideWhatHappens) {
