@@ -67,10 +67,12 @@ int ClusterExports::SaveMultipleSpikeFiles(const std::uint8_t* headerBlock) {
     for (int cluster : DefinedClusters()) {
         const std::string path = ClusterExportFiles::ClusterOutputName(
             mWorkingDirectory, mDataName, cluster, ClusterExportFiles::SpikeFileExtension(records.recordSize));
+        // Without anyone to ask, an existing file is never overwritten.
         std::error_code ignored;
-        if (std::filesystem::exists(path, ignored) && mUserPrompts != nullptr &&
-            mUserPrompts->ShowMessage("The file " + path + " exists.  Would you like to overwrite this file?",
-                                      platform::PromptButtons::YesNo) != platform::PromptAnswer::Yes)
+        if (std::filesystem::exists(path, ignored) &&
+            (mUserPrompts == nullptr ||
+             mUserPrompts->ShowMessage("The file " + path + " exists.  Would you like to overwrite this file?",
+                                       platform::PromptButtons::YesNo) != platform::PromptAnswer::Yes))
             return StatusFailed;
         const auto bytes = ClusterExportFiles::FormatClusterSpikeFile(header, records, cluster);
         std::string error;

@@ -193,6 +193,11 @@ TEST_F(ExportTest, OneSpikeFilePerClusterAskingBeforeOverwriting) {
     EXPECT_EQ(mPrompts.Messages(), std::vector<std::string>{"The file " + mDir.File("rat3_OT_01.mst") +
                                                             " exists.  Would you like to overwrite this file?"});
     EXPECT_EQ(ReadBytes(mDir.File("rat3_OT_01.mst")), (std::vector<std::uint8_t>{1, 2, 3}));
+
+    // Without anyone to ask, nothing is overwritten.
+    Ostrevant3DBase::mUserPrompts = nullptr;
+    EXPECT_EQ(mData.SaveMultipleSpikeFiles(), StatusFailed);
+    EXPECT_EQ(ReadBytes(mDir.File("rat3_OT_01.mst")), (std::vector<std::uint8_t>{1, 2, 3}));
 }
 
 TEST_F(ExportTest, UnwritableOutputsAreReportedAndNeverLeftHalfWritten) {
