@@ -61,3 +61,10 @@ QSurfaceFormat SurfaceFormatFor(int colorBits, int depthBits, bool doubleBuffer)
     format.setSwapBehavior(doubleBuffer ? QSurfaceFormat::DoubleBuffer : QSurfaceFormat::SingleBuffer);
     return format;
 }
+
+std::optional<QSurfaceFormat> BestWindowFormat() {
+    int colorBits = -1, depthBits = -1, doubleBuffer = 1, accelerated = 1;
+    if (FindBestPixelFormat(DisplayPixelFormats(), &colorBits, &depthBits, &doubleBuffer, &accelerated) == 0)
+        return std::nullopt;
+    return SurfaceFormatFor(colorBits, depthBits, doubleBuffer == 1);
+}

@@ -4,6 +4,7 @@
 // platform (another platform yields no formats). User-interface thread only.
 
 #include <QSurfaceFormat>
+#include <optional>
 #include <vector>
 
 #include "render/PixelFormatChoice.h"
@@ -15,3 +16,7 @@ std::vector<PixelFormatDescriptor> DisplayPixelFormats();
 
 // A compatibility-profile surface format asking for the chosen buffers.
 QSurfaceFormat SurfaceFormatFor(int colorBits, int depthBits, bool doubleBuffer);
+
+// The format FindBestPixelFormat picks among the display's formats for a window (any
+// colour depth, any depth buffer, double-buffered, accelerated); empty when none scores.
+std::optional<QSurfaceFormat> BestWindowFormat();

@@ -109,13 +109,12 @@ void PlotOpenGL::ReleaseOffscreenRenderer() {
 }
 
 int PlotOpenGL::SetPixelFormatWindow() {
-    int colorBits = -1, depthBits = -1, doubleBuffer = 1, accelerated = 1;
-    const int index = FindBestPixelFormat(DisplayPixelFormats(), &colorBits, &depthBits, &doubleBuffer, &accelerated);
-    if (index == 0) {
+    const std::optional<QSurfaceFormat> format = BestWindowFormat();
+    if (!format) {
         ShowError("Error setting pixel format");
         return StatusFailed;
     }
-    mPixelFormat = SurfaceFormatFor(colorBits, depthBits, doubleBuffer == 1);
+    mPixelFormat = *format;
     return StatusOk;
 }
 

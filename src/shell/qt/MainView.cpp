@@ -7,6 +7,7 @@
 
 #include "plots/CanvasInterface.h"
 #include "plots/DisplayPlot.h"
+#include "render/GlxPixelFormats.h"
 #include "render/PlotOpenGL.h"
 #include "shell/qt/MainWindow.h"
 
@@ -26,9 +27,11 @@ constexpr quint32 KeysymControlRight = 0xffe4;
 }  // namespace
 
 MainView::MainView(QWidget* parent) : QOpenGLWidget(parent) {
-    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
-    format.setProfile(QSurfaceFormat::CompatibilityProfile);
-    format.setDepthBufferSize(24);
+    // The widget's context is made before the rendering context's set-up runs, so the
+    // display's best window format is asked for here. Without alpha: the plots clear to
+    // alpha 0, and a widget with an alpha channel would show the window beneath.
+    QSurfaceFormat format = BestWindowFormat().value_or(SurfaceFormatFor(24, 24, true));
+    format.setAlphaBufferSize(0);
     setFormat(format);
     // The framebuffer keeps a frame drawn by RedrawNow until the widget shows it.
     setUpdateBehavior(QOpenGLWidget::PartialUpdate);

@@ -4,13 +4,16 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QOpenGLContext>
 #include <QWheelEvent>
 #include <QWidget>
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "support/NullCanvas.h"
+#include "render/GlxPixelFormats.h"
 #include "render/PlotOpenGL.h"
 #include "shell/qt/MainView.h"
 
@@ -83,6 +86,16 @@ protected:
 TEST_F(MainViewTest, RedrawNowDrawsBeforeReturning) {
     mView.RedrawNow();
     EXPECT_EQ(mCanvas.calls, std::vector<std::string>{"Redraw"});
+}
+
+TEST_F(MainViewTest, TheContextHasTheDisplaysBestWindowFormatWithoutAlpha) {
+    const std::optional<QSurfaceFormat> best = BestWindowFormat();
+    ASSERT_TRUE(best.has_value());
+    const QSurfaceFormat actual = mView.context()->format();
+    EXPECT_GE(actual.depthBufferSize(), best->depthBufferSize());
+    EXPECT_EQ(mView.format().swapBehavior(), best->swapBehavior());
+    EXPECT_EQ(mView.format().alphaBufferSize(), 0);
+    EXPECT_EQ(actual.profile(), QSurfaceFormat::CompatibilityProfile);
 }
 
 TEST_F(MainViewTest, ASizeReachesTheContextBeforeTheLayout) {
