@@ -38,9 +38,11 @@ class OffscreenPlotFrame : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NE(qobject_cast<QGuiApplication*>(QCoreApplication::instance()), nullptr)
-            << "drawing tests need an X display: run them under xvfb-run -a";
+            << "drawing tests need an X display: run them under tools/with-xvfb.sh";
         PlotOpenGL& gl = Ostrevant3DBase::mPlotOpenGL;
-        if (!gl.Ready()) ASSERT_EQ(gl.SetupOpenGL(RenderTypeOffscreen, &Target()), 0) << gl.LastError();
+        if (!gl.Ready()) {
+            ASSERT_EQ(gl.SetupOpenGL(RenderTypeOffscreen, &Target()), 0) << gl.LastError();
+        }
     }
 
     void Begin(int width, int height) {

@@ -67,8 +67,11 @@ TEST(StatusPlotWheel, StepsTheArmedAxisFeatureAndWraps) {
         Ostrevant3DBase::mSelectedAxis = c.axis;
         EXPECT_EQ(strip.OnMouseWheel(0, c.delta, 0, 0), c.result) << c.axis << " " << c.feature << " " << c.delta;
         EXPECT_EQ(*target, c.expected) << c.axis << " " << c.feature << " " << c.delta;
-        for (int* other : features)
-            if (other != target) EXPECT_EQ(*other, 4);
+        for (int* other : features) {
+            if (other != target) {
+                EXPECT_EQ(*other, 4);
+            }
+        }
         EXPECT_EQ(Ostrevant3DBase::mSelectedAxis, c.axis) << "the axis stays armed";
     }
 }
