@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -132,6 +133,13 @@ private:
     int ReadHeader(const std::string& path, IncomingFile& incoming);
     // Header, type and records of `path`; every refusal shows its message.
     int ReadSpikeFile(const std::string& path, IncomingFile& incoming);
+    // The record kind from the name (a ".dat" file from its length); StatusFailed with
+    // the message for anything but single electrode, stereotrode or tetrode records.
+    int DetermineFileType(const std::string& path, std::FILE* file, IncomingFile& incoming);
+    // `bytes` of records from `offset` into a new buffer of `incoming`; StatusFailed with
+    // a message when they do not fit into memory or cannot all be read.
+    int ReadRecords(const std::string& path, std::FILE* file, std::uint64_t offset, std::size_t bytes,
+                    IncomingFile& incoming);
     void TakeIncomingFile(IncomingFile& incoming);
     // Path, file name pieces, data name and working directory from an opened path.
     void TakeNames(const std::string& path);

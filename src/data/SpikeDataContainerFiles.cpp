@@ -268,19 +268,7 @@ int SpikeDataContainer::ReadSpikeFile(const std::string& path, IncomingFile& inc
     }
     const std::uint64_t length = static_cast<std::uint64_t>(status.st_size);
 
-    DataFileType type = DataFileInvalid;
-    if (GetFileType(path, file.get(), type) != StatusOk) {
-        ShowMessage(UndeterminedTypeMessage);
-        return StatusFailed;
-    }
-    switch (type) {
-        case DataFileSingleElectrode: incoming.channels = 1; break;
-        case DataFileStereotrode: incoming.channels = 2; break;
-        case DataFileTetrode: incoming.channels = 4; break;
-        default: ShowMessage(InvalidTypeMessage); return StatusFailed;
-    }
-    incoming.type = type;
-    incoming.recordSize = SpikeRecord::RecordSizeForChannels(incoming.channels);
+    if (DetermineFileType(path, file.get(), incoming) != StatusOk) return StatusFailed;
 
     std::uint64_t offset = 0;
     if (incoming.headerPresent) {
@@ -304,6 +292,36 @@ int SpikeDataContainer::ReadSpikeFile(const std::string& path, IncomingFile& inc
         return StatusFailed;
     }
     const std::size_t bytes = static_cast<std::size_t>(count) * static_cast<std::size_t>(incoming.recordSize);
+    if (ReadRecords(path, file.get(), offset, bytes, incoming) != StatusOk) return StatusFailed;
+    // The data ends at the first record without a timestamp: without a first one there
+    // is nothing to load.
+    if (SpikeRecord::Timestamp(incoming.records.get()) == 0) {
+        ShowMessage(NoRecordsMessage);
+        return StatusFailed;
+    }
+    incoming.count = static_cast<int>(count);
+    return StatusOk;
+}
+
+int SpikeDataContainer::DetermineFileType(const std::string& path, std::FILE* file, IncomingFile& incoming) {
+    DataFileType type = DataFileInvalid;
+    if (GetFileType(path, file, type) != StatusOk) {
+        ShowMessage(UndeterminedTypeMessage);
+        return StatusFailed;
+    }
+    switch (type) {
+        case DataFileSingleElectrode: incoming.channels = 1; break;
+        case DataFileStereotrode: incoming.channels = 2; break;
+        case DataFileTetrode: incoming.channels = 4; break;
+        default: ShowMessage(InvalidTypeMessage); return StatusFailed;
+    }
+    incoming.type = type;
+    incoming.recordSize = SpikeRecord::RecordSizeForChannels(incoming.channels);
+    return StatusOk;
+}
+
+int SpikeDataContainer::ReadRecords(const std::string& path, std::FILE* file, std::uint64_t offset, std::size_t bytes,
+                                    IncomingFile& incoming) {
     // With memory overcommitted the allocation may well succeed, and reading into it
     // would then exhaust the computer: such a file is refused before anything is read.
     if (const std::uint64_t memory = PhysicalMemoryBytes(); memory != 0 && bytes > memory) {
@@ -315,23 +333,16 @@ int SpikeDataContainer::ReadSpikeFile(const std::string& path, IncomingFile& inc
         ShowMessage("Error allocating spike data buffer, pointer returned a NULL value.  Unable to proceed.");
         return StatusFailed;
     }
-    if (std::fseek(file.get(), static_cast<long>(offset), SEEK_SET) != 0) {
+    if (std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0) {
         ShowMessage("Error reading from file, unable to read intended amount of data, bytes read = 0");
         return StatusFailed;
     }
-    const std::size_t read = std::fread(incoming.records.get(), 1, bytes, file.get());
+    const std::size_t read = std::fread(incoming.records.get(), 1, bytes, file);
     if (read != bytes) {
         ShowMessage("Error reading from file, unable to read intended amount of data, bytes read = " +
                     std::to_string(read));
         return StatusFailed;
     }
-    // The data ends at the first record without a timestamp: without a first one there
-    // is nothing to load.
-    if (SpikeRecord::Timestamp(incoming.records.get()) == 0) {
-        ShowMessage(NoRecordsMessage);
-        return StatusFailed;
-    }
-    incoming.count = static_cast<int>(count);
     return StatusOk;
 }
 
