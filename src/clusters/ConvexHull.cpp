@@ -101,16 +101,33 @@ bool InsideOrOnTriangle(IntPoint a, IntPoint b, IntPoint c, IntPoint p) {
 
 bool FitsInt(long double value) { return value >= INT_MIN && value <= INT_MAX; }
 
+// The bounding box of a polygon.
+struct Box {
+    int minX, maxX, minY, maxY;
+    bool Holds(IntPoint p) const { return p.x >= minX && p.x <= maxX && p.y >= minY && p.y <= maxY; }
+};
+
+Box BoxOf(const std::vector<IntPoint>& points) {
+    Box box{points.front().x, points.front().x, points.front().y, points.front().y};
+    for (const IntPoint& p : points) {
+        box.minX = std::min(box.minX, p.x);
+        box.maxX = std::max(box.maxX, p.x);
+        box.minY = std::min(box.minY, p.y);
+        box.maxY = std::max(box.maxY, p.y);
+    }
+    return box;
+}
+
 // For the counter-clockwise polygon `h` (no three consecutive vertices collinear), the
-// integer point that may replace vertices i and i+1 so that the polygon stays convex and
-// still holds both, with the area it adds; none when the outer edge lines do not meet
-// beyond the edge or no integer point near their meeting point will do.
+// integer point within `box` that may replace vertices i and i+1 so that the polygon
+// stays convex and still holds both, with the area it adds; none when the outer edge
+// lines do not meet beyond the edge or no integer point near their meeting point will do.
 struct Merge {
     IntPoint point;
     long double addedArea;
 };
 
-std::optional<Merge> MergeOfEdge(const std::vector<IntPoint>& h, std::size_t i) {
+std::optional<Merge> MergeOfEdge(const std::vector<IntPoint>& h, std::size_t i, const Box& box) {
     const std::size_t n = h.size();
     const IntPoint beforePrev = h[(i + n - 2) % n];
     const IntPoint prev = h[(i + n - 1) % n];
@@ -142,6 +159,7 @@ std::optional<Merge> MergeOfEdge(const std::vector<IntPoint>& h, std::size_t i) 
             for (const long double qy : {std::floor(cy), std::ceil(cy)}) {
                 if (!FitsInt(qx) || !FitsInt(qy)) continue;
                 const IntPoint q{static_cast<int>(qx), static_cast<int>(qy)};
+                if (!box.Holds(q)) continue;
                 if (Turn(beforePrev, prev, q) < 0 || Turn(prev, q, next) <= 0 || Turn(q, next, afterNext) < 0) continue;
                 if (!InsideOrOnTriangle(prev, q, next, a) || !InsideOrOnTriangle(prev, q, next, b)) continue;
                 // Twice the area of the triangle a, q, b that the merge adds.
@@ -290,11 +308,14 @@ std::vector<IntPoint> LimitHullVertices(std::vector<IntPoint> hull, std::size_t 
     const bool clockwise = TwiceSignedArea(hull) < 0;
     if (clockwise) std::reverse(hull.begin(), hull.end());
     DropStraightVertices(hull);
+    // Merged vertices stay within the hull's own box: the features of spikes at the
+    // edge of the AD scale then give vertices on the scale, which boundary lines carry.
+    const Box box = BoxOf(hull);
     while (hull.size() > maxVertices) {
         std::optional<Merge> best;
         std::size_t bestEdge = 0;
         for (std::size_t i = 0; i < hull.size(); ++i) {
-            const std::optional<Merge> merge = MergeOfEdge(hull, i);
+            const std::optional<Merge> merge = MergeOfEdge(hull, i, box);
             if (merge && (!best || merge->addedArea < best->addedArea)) {
                 best = merge;
                 bestEdge = i;

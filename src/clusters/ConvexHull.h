@@ -50,7 +50,8 @@ struct CompareRowsByFeature {
 // A convex polygon of at most maxVertices vertices (at least 8) that contains the given
 // convex polygon: the hull itself when it is small enough, else the hull with pairs of
 // neighbouring vertices merged into the meeting point of their outer edges, cheapest
-// added area first; deterministic. Keeps the orientation of the input.
+// added area first, never outside the hull's bounding box; deterministic. Keeps the
+// orientation of the input.
 std::vector<IntPoint> LimitHullVertices(std::vector<IntPoint> hull, std::size_t maxVertices);
 
 // The smallest octagon with horizontal, vertical and diagonal sides that contains the

@@ -178,6 +178,28 @@ TEST(ConvexHull, LimitedHullContainsEveryPoint) {
     EXPECT_EQ(ConvexHull::LimitHullVertices(small, 50), small);
 }
 
+TEST(ConvexHull, LimitedHullStaysWithinThePointsBox) {
+    // Features at the edge of the AD scale: a hull reaching beyond the points' box would
+    // leave the scale, and its boundary line could not be written to a cluster file.
+    for (const double radius : {32767.0, 32000.0}) {
+        const Points points = CirclePoints(400, radius, 0, 0);
+        Points hull = points;
+        ASSERT_TRUE(ConvexHull::GiftWrap(hull));
+        const Points limited = ConvexHull::LimitHullVertices(hull, 50);
+        EXPECT_LE(limited.size(), 50u);
+        EXPECT_GT(limited.size(), 40u);  // still a close fit, not the octagon of last resort
+        int minX = INT_MAX, maxX = INT_MIN, minY = INT_MAX, maxY = INT_MIN;
+        for (const IntPoint& p : points) {
+            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+        }
+        for (const IntPoint& p : limited) {
+            EXPECT_TRUE(p.x >= minX && p.x <= maxX && p.y >= minY && p.y <= maxY) << p.x << "," << p.y;
+        }
+        for (const IntPoint& p : points) ASSERT_TRUE(ConvexHull::IsPointInPolygon(limited, p.x, p.y)) << radius;
+    }
+}
+
 TEST(ConvexHull, BoundingOctagonContainsEveryPoint) {
     std::mt19937 random(3);
     std::uniform_int_distribution<int> coordinate(INT_MIN, INT_MAX);
