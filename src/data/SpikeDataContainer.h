@@ -146,11 +146,11 @@ private:
     // The question before closing, and the save it may ask for; StatusFailed stops the caller.
     int AskToSaveBeforeClosing();
     void DropClusters();
-    // The header block (or, for data without one, a header made for it) and the records
-    // with their lowest cluster numbers; false when the writer failed.
     // The header block as every written spike file starts: the loaded one, or one made
     // for data without a header.
     std::array<std::uint8_t, HeaderSize> HeaderToWrite() const;
+    // The header block (or, for data without one, a header made for it) and the records
+    // with their lowest cluster numbers; false when the writer failed.
     bool WriteHeader(AtomicFileWriter& writer) const;
     bool WriteAllRecords(AtomicFileWriter& writer) const;
 
