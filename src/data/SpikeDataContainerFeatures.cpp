@@ -1,4 +1,5 @@
 // The container's feature operations and its principal components.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -45,12 +46,15 @@ struct MomentSums {
     std::int64_t products[S * S] = {};   // upper triangle used (i <= j)
 };
 
-// Adds the sample sums and products of one channel of records [first, end). Each
-// record adds its outer product to the upper triangle, four columns at a time; the
-// explicit vectors keep the compiler from needing to reorder floating-point sums.
+// Adds the sample sums and products of one channel of records [first, end). Records
+// are converted a batch at a time; the upper triangle of the products is then built in
+// tiles of four rows by eight columns whose sums stay in registers over the whole batch.
+// The explicit vectors keep the compiler from needing to reorder floating-point sums
+// (which, being exact, come out the same in any order).
 typedef double Double4 __attribute__((vector_size(32)));
 constexpr int Lanes = 4;
 constexpr int Columns = S / Lanes;
+constexpr std::size_t Batch = 128;   // converted samples of a batch stay in the first-level cache
 
 // The clone resolver runs while the program loads, before ThreadSanitizer's runtime is
 // up, and crashes it; sanitizer builds take the portable version only.
@@ -65,26 +69,53 @@ void AccumulateMoments(const std::uint8_t* records, std::size_t recordSize, int 
                        std::size_t first, std::size_t end, MomentSums& out) {
     Double4 products[S][Columns];
     Double4 sums[Columns];
+    Double4 batch[Batch * Columns];   // record k's samples at [k * Columns, (k + 1) * Columns)
     for (std::size_t blockStart = first; blockStart < end; blockStart += ExactBlock) {
         const std::size_t blockEnd = std::min(end, blockStart + ExactBlock);
         for (auto& row : products)
             for (auto& cell : row) cell = Double4{0, 0, 0, 0};
         for (auto& cell : sums) cell = Double4{0, 0, 0, 0};
-        for (std::size_t r = blockStart; r < blockEnd; ++r) {
-            const std::uint8_t* at = records + r * recordSize + SpikeRecord::SampleOffset + 2 * channel;
-            Double4 v[Columns];
-            for (int b = 0; b < Columns; ++b) {
-                for (int lane = 0; lane < Lanes; ++lane) {
-                    std::int16_t sample;
-                    std::memcpy(&sample, at + 2 * (b * Lanes + lane) * channels, 2);
-                    v[b][lane] = sample;
+        for (std::size_t batchStart = blockStart; batchStart < blockEnd; batchStart += Batch) {
+            const std::size_t n = std::min(Batch, blockEnd - batchStart);
+            for (std::size_t k = 0; k < n; ++k) {
+                const std::uint8_t* at =
+                    records + (batchStart + k) * recordSize + SpikeRecord::SampleOffset + 2 * channel;
+                Double4* v = &batch[k * Columns];
+                for (int b = 0; b < Columns; ++b) {
+                    for (int lane = 0; lane < Lanes; ++lane) {
+                        std::int16_t sample;
+                        std::memcpy(&sample, at + 2 * (b * Lanes + lane) * channels, 2);
+                        v[b][lane] = sample;
+                    }
+                    sums[b] += v[b];
                 }
-                sums[b] += v[b];
             }
-            for (int i = 0; i < S; ++i) {
-                const double vi = v[i / Lanes][i % Lanes];
-                const Double4 broadcast = {vi, vi, vi, vi};
-                for (int b = i / Lanes; b < Columns; ++b) products[i][b] += broadcast * v[b];
+            // Rows 4 * rowBlock .. + 3 against column vectors pair, pair + 1. Pairs start
+            // at an even column vector, so a tile may also fill cells below the diagonal,
+            // which nobody reads.
+            for (int rowBlock = 0; rowBlock < Columns; ++rowBlock) {
+                for (int pair = rowBlock & ~1; pair < Columns; pair += 2) {
+                    Double4 tile[Lanes][2];
+                    for (int row = 0; row < Lanes; ++row) {
+                        tile[row][0] = products[rowBlock * Lanes + row][pair];
+                        tile[row][1] = products[rowBlock * Lanes + row][pair + 1];
+                    }
+                    for (std::size_t k = 0; k < n; ++k) {
+                        const Double4* v = &batch[k * Columns];
+                        const Double4 left = v[pair];
+                        const Double4 right = v[pair + 1];
+                        for (int row = 0; row < Lanes; ++row) {
+                            const double x = v[rowBlock][row];
+                            const Double4 broadcast = {x, x, x, x};
+                            tile[row][0] += broadcast * left;
+                            tile[row][1] += broadcast * right;
+                        }
+                    }
+                    for (int row = 0; row < Lanes; ++row) {
+                        products[rowBlock * Lanes + row][pair] = tile[row][0];
+                        products[rowBlock * Lanes + row][pair + 1] = tile[row][1];
+                    }
+                }
             }
         }
         for (int i = 0; i < S; ++i) {
