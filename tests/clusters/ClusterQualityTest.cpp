@@ -111,7 +111,13 @@ TEST(ClusterQuality, MatchesBruteForceReference) {
         int members, others;
         double centre, spread;
     };
-    const Case cases[] = {{1, 40, 200, 300, 50}, {2, 100, 100, 0, 80}, {3, 7, 30, -60, 40}, {4, 300, 2000, 150, 100}};
+    // The last case: enough records for the feature copy to be split over threads, and
+    // features of a few integer steps, so that many distances tie.
+    const Case cases[] = {{1, 40, 200, 300, 50},
+                          {2, 100, 100, 0, 80},
+                          {3, 7, 30, -60, 40},
+                          {4, 300, 2000, 150, 100},
+                          {7, 3000, 17000, 2, 1}};
     for (const Case& c : cases) {
         std::vector<Spike> spikes = Synthetic(c.seed, c.members, c.others, c.centre, c.spread);
         const auto want = Reference(spikes, 1u);
