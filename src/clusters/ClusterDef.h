@@ -124,8 +124,9 @@ public:
     double CentroidY() const { return mCentroidY; }
 
 private:
-    // Recomputes the centroid and whether the vertices span an area; every change of
-    // the vertices ends here so the test never sees a stale centroid.
+    // Recomputes what the containment test keeps beside the vertices (the centroid,
+    // whether the vertices span an area, the bounding box and the edge table); every
+    // change of the vertices ends here so the test never sees stale values.
     void VerticesChanged();
     bool ContainsPointFlat(std::int64_t px, std::int64_t py) const;
 
