@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 #include "clusters/ClusterEngineInterface.h"
 #include "context/Ostrevant3DBase.h"
@@ -144,6 +145,12 @@ void AcquisitionCommands::GetVistrelData() {
     }
     const int count = std::atoi(Token(1).c_str());
     const int size = std::atoi(Token(2).c_str());
+    // The ring buffer is asked for in one request whose length is an int.
+    if (static_cast<std::int64_t>(count) * size > std::numeric_limits<int>::max()) {
+        Message("Error: Spike channel " + entity + " holds more data than can be pulled at once.");
+        Call(mRefresh.repaintView);
+        return;
+    }
     Ostrevant3DBase::mDataName = entity;
 
     std::uint8_t* buffer = nullptr;

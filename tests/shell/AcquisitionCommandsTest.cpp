@@ -168,6 +168,8 @@ TEST_F(AcquisitionCommandsTest, GetFailuresShowTheirMessageAndLeaveTheWorkstatio
          "Error: Unable to send Talvex command -GetVistrelVersionNumber", 1},
         {"no entities", "-GetDASObjects", "0", 0, TetrodeRecords(3), "Error getting Vistrel objects", 1},
         {"empty ring buffer", nullptr, nullptr, 0, {}, "Error: Spike channel TT1 contains no data.", 2},
+        {"ring buffer beyond one request", "-GetTalvexDataBufferSize", "0 8000000 304", 0, TetrodeRecords(3),
+         "Error: Spike channel TT1 holds more data than can be pulled at once.", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
