@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QProxyStyle>
+#include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
 
@@ -17,6 +18,7 @@
 #include "panes/SizeBarTree.h"
 #include "platform/UserPrompts.h"
 #include "platform/WindowRequests.h"
+#include "plots/Canvas.h"
 #include "plots/CanvasInterface.h"
 #include "shell/AcquisitionCommands.h"
 #include "shell/ChooseDirDlg.h"
@@ -683,6 +685,10 @@ void MainWindow::OnSetDataRange() {
 }
 
 void MainWindow::OnDualScreen() {
+    // The dual-screen layout splits the whole virtual desktop, measured in the view's
+    // device pixels as the canvas's other sizes are.
+    if (auto* canvas = dynamic_cast<Canvas*>(mCanvas); canvas != nullptr && screen() != nullptr)
+        canvas->SetVirtualScreenWidth(static_cast<int>(screen()->virtualSize().width() * devicePixelRatio()));
     mCanvas->ToggleDualScreen();
     mCanvas->Layout();
     UpdateAll();
