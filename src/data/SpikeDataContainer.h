@@ -108,6 +108,9 @@ public:
     // The features chosen in the last KlustaKwik run, of every record, as KlustaKwik's
     // feature file; 0, or StatusFailed (with a message) when it cannot be written.
     int WriteFeatureFile(const std::string& path);
+    // The loaded spikes that belong to more than one cluster: a spike file keeps only the
+    // lowest cluster of each.
+    int CountSpikesInSeveralClusters() const;
 
 private:
     // Layout of the records now held (the numbers of every spike record; 0 before).
@@ -145,6 +148,9 @@ private:
     void TakeNames(const std::string& path);
     // The question before closing, and the save it may ask for; StatusFailed stops the caller.
     int AskToSaveBeforeClosing();
+    // When some spikes are in several clusters, says how many memberships a spike file
+    // cannot keep; false when the user would rather not save.
+    bool ConfirmLostMemberships();
     void DropClusters();
     // The header block as every written spike file starts: the loaded one, or one made
     // for data without a header.

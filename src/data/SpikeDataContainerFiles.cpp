@@ -226,6 +226,10 @@ int SpikeDataContainer::ReadHeader(const std::string& path, IncomingFile& incomi
     int file = -1;
     if (mMvlFileIO->OpenMvlFile(path, file) != StatusOk) {
         // No accepted header: the records start at offset 0 (or the file is refused below).
+        // Nothing says how these records were sampled: the previous file's volts per bit
+        // and sampling frequency would be a guess presented as fact.
+        for (double& volts : mADBitVolts) volts = 0.0;
+        mSamplingFrequency = 0.0;
         mMvlFileIO->CloseAllMvlFiles();
         return StatusOk;
     }
@@ -371,6 +375,7 @@ int SpikeDataContainer::SaveSpikeFile() {
         ShowMessage("Error, there is no spike data to save");
         return StatusFailed;
     }
+    if (!ConfirmLostMemberships()) return StatusFailed;
     std::string path;
     if (ChooseSaveSpikeFile(path) != StatusOk) return StatusFailed;
 
@@ -395,6 +400,24 @@ int SpikeDataContainer::SaveSpikeFile() {
     }
     mFilePath = path;
     return StatusOk;
+}
+
+int SpikeDataContainer::CountSpikesInSeveralClusters() const {
+    int count = 0;
+    for (int r = 0; r < mNumRecords; ++r) {
+        const std::uint32_t mask = static_cast<std::uint32_t>(MaskAt(r));
+        if ((mask & (mask - 1)) != 0) ++count;
+    }
+    return count;
+}
+
+bool SpikeDataContainer::ConfirmLostMemberships() {
+    const int several = CountSpikesInSeveralClusters();
+    if (several == 0) return true;
+    const std::string spikes = several == 1 ? "1 spike belongs" : std::to_string(several) + " spikes belong";
+    return Ask(spikes + " to more than one cluster.  A spike file keeps only the lowest cluster of each spike, so "
+                        "the other memberships will be lost when the file is opened again.  Save anyway?",
+               PromptButtons::YesNo) == PromptAnswer::Yes;
 }
 
 bool SpikeDataContainer::WriteHeader(AtomicFileWriter& writer) const {

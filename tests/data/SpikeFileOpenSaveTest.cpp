@@ -72,6 +72,11 @@ TEST_F(SpikeFileTest, OpenReadsEveryRecordKindWithAndWithoutHeader) {
         EXPECT_EQ(mData.GetNumRecords(), c.records);
         EXPECT_EQ(mData.GetNumChannels(), c.channels);
         EXPECT_EQ(Records(), records);
+        // Without a header nothing is known of the sampling: nothing is taken from the
+        // file opened before.
+        EXPECT_EQ(Ostrevant3DBase::mSamplingFrequency, c.header ? 32000.0 : 0.0);
+        EXPECT_EQ(Ostrevant3DBase::mADBitVolts[0], c.header ? 0.000000030518 : 0.0);
+        EXPECT_EQ(Ostrevant3DBase::mADBitVolts[1], c.header && c.channels > 1 ? 0.000000030518 : 0.0);
     }
 }
 
@@ -122,10 +127,14 @@ TEST_F(SpikeFileTest, RefusedFilesLeaveTheLoadedDataAsItWas) {
         mPrompts.Clear();
         mPrompts.QueueAnswer(PromptAnswer::No);
         Ostrevant3DBase::mADMaxValue = 1234;
+        Ostrevant3DBase::mSamplingFrequency = 777.0;
+        Ostrevant3DBase::mADBitVolts[0] = 0.5;
         EXPECT_EQ(mData.OpenSpikeFile(path), StatusFailed);
         ASSERT_EQ(mPrompts.Messages().size(), 2u);
         EXPECT_NE(mPrompts.Messages()[1].find(c.message), std::string::npos) << mPrompts.Messages()[1];
         EXPECT_EQ(Ostrevant3DBase::mADMaxValue, 1234);
+        EXPECT_EQ(Ostrevant3DBase::mSamplingFrequency, 777.0);
+        EXPECT_EQ(Ostrevant3DBase::mADBitVolts[0], 0.5);
         ExpectStillSorted(sorted, records);
     }
     mPrompts.Clear();
@@ -255,7 +264,9 @@ TEST_F(SpikeFileTest, SaveWritesLowestClusterNumbersWithoutTouchingMasksOrUndo) 
     ASSERT_EQ(mData.SaveClusterMasks(), StatusOk);
     SpikeRecord::SetCellNumber(buffer + 304, 8);
     mPrompts.QueuePath(mDir.File("sorted.mtt"));
+    mPrompts.QueueAnswer(PromptAnswer::Yes);   // save although spike 0 loses cluster 5
     ASSERT_EQ(mData.SaveSpikeFile(), StatusOk);
+    EXPECT_EQ(mPrompts.Messages().back().rfind("1 spike belongs to more than one cluster.", 0), 0u);
 
     const std::vector<std::uint8_t> saved = ReadBytes(mDir.File("sorted.mtt"));
     ASSERT_EQ(saved.size(), 16384u + 9 * 304);
@@ -275,6 +286,43 @@ TEST_F(SpikeFileTest, SaveWritesLowestClusterNumbersWithoutTouchingMasksOrUndo) 
     EXPECT_EQ(mask, 2);
     reopened.GetClusterMask(1, mask);
     EXPECT_EQ(mask, 8);
+}
+
+TEST_F(SpikeFileTest, SaveSaysHowManySpikesLoseAClusterAndSavesOnlyWhenTheUserWants) {
+    struct Case {
+        std::vector<std::uint32_t> masks;   // cycled over the records
+        int several;                        // spikes in more than one cluster
+    };
+    const Case cases[] = {
+        {{0, 1, 2, 4, 0x80000000u}, 0},
+        {{3, 0, 1}, 3},                               // 9 records: records 0, 3 and 6
+        {{0x80000001u, 5, 8, 0xFFFFFFFFu, 0, 6}, 6},  // records 0, 1, 3, 5, 6 and 7
+    };
+    ASSERT_EQ(mData.OpenSpikeFile(WriteFile("cell.mtt", 4, 9)), StatusOk);
+    std::uint8_t* buffer = mData.GetRecordBuffer();
+    int saved = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.several);
+        for (int r = 0; r < 9; ++r) SpikeRecord::SetCellNumber(buffer + r * 304, c.masks[r % c.masks.size()]);
+        EXPECT_EQ(mData.CountSpikesInSeveralClusters(), c.several);
+        for (PromptAnswer answer : {PromptAnswer::No, PromptAnswer::Yes}) {
+            mPrompts.Clear();
+            const std::string target = mDir.File("saved" + std::to_string(saved++) + ".mtt");
+            mPrompts.QueuePath(target);
+            mPrompts.QueueAnswer(answer);
+            const bool saves = c.several == 0 || answer == PromptAnswer::Yes;
+            EXPECT_EQ(mData.SaveSpikeFile(), saves ? StatusOk : StatusFailed);
+            EXPECT_EQ(fs::exists(target), saves);
+            if (c.several == 0) {
+                EXPECT_TRUE(mPrompts.Messages().empty());
+                continue;
+            }
+            ASSERT_FALSE(mPrompts.Messages().empty());
+            EXPECT_EQ(mPrompts.History()[0].buttons, platform::PromptButtons::YesNo);
+            EXPECT_EQ(mPrompts.Messages()[0].rfind(std::to_string(c.several) + " spikes belong to more than one cluster.", 0),
+                      0u);
+        }
+    }
 }
 
 TEST_F(SpikeFileTest, SaveAsksBeforeOverwritingAndNeverDestroysTheOldFile) {
