@@ -1,5 +1,6 @@
 #include "shell/ClusterDefinitionFiles.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "clusters/ClusterEngineInterface.h"
@@ -58,15 +59,46 @@ bool ClusterDefinitionFiles::Write(const std::string& path, ClusterEngineInterfa
     return true;
 }
 
-int ClusterDefinitionFiles::Read(const std::string& path, ClusterEngineInterface& engine) {
-    BoundedLineReader reader(path, MaxClusterFileLineLength);
-    if (!reader.IsOpen()) return StatusFailed;
+namespace {
+
+void ApplyLines(BoundedLineReader& reader, ClusterEngineInterface& engine) {
     std::string line;
     for (auto result = reader.Next(line); result != BoundedLineReader::Result::End; result = reader.Next(line)) {
         // A cut-off boundary line could still parse, as a different boundary.
         if (result == BoundedLineReader::Result::Line) engine.SetClusterBoundary(line);
     }
+}
+
+// "2", "2 and 5", "2, 5 and 7".
+std::string ClusterList(const std::vector<int>& clusters) {
+    std::string text;
+    for (std::size_t i = 0; i < clusters.size(); ++i) {
+        if (i > 0) text += i + 1 == clusters.size() ? " and " : ", ";
+        text += std::to_string(clusters[i]);
+    }
+    return text;
+}
+
+}  // namespace
+
+int ClusterDefinitionFiles::Read(const std::string& path, ClusterEngineInterface& engine) {
+    BoundedLineReader reader(path, MaxClusterFileLineLength);
+    if (!reader.IsOpen()) return StatusFailed;
+    ApplyLines(reader, engine);
     return StatusOk;
+}
+
+std::vector<int> ClusterDefinitionFiles::ClustersWithoutBoundaries(ClusterEngineInterface& engine) {
+    std::vector<int> clusters;
+    for (int cluster = FirstCluster; cluster <= LastCluster; ++cluster) {
+        if (!engine.IsClusterDefined(cluster)) continue;
+        std::vector<std::string> lines;
+        engine.GetClusterBoundaryStrings(cluster, lines);
+        // A hull without vertices writes an empty line, which restores nothing.
+        if (std::all_of(lines.begin(), lines.end(), [](const std::string& line) { return line.empty(); }))
+            clusters.push_back(cluster);
+    }
+    return clusters;
 }
 
 ClusterDefinitionFiles::FileKind ClusterDefinitionFiles::KindOf(const std::string& path) {
@@ -81,6 +113,20 @@ bool ClusterDefinitionFiles::SaveClusterFile() {
     platform::UserPrompts* prompts = Ostrevant3DBase::mUserPrompts;
     ClusterEngineInterface* engine = Ostrevant3DBase::mClusterEngine;
     if (prompts == nullptr || engine == nullptr) return false;
+    // The file keeps boundaries only: clusters made by KlustaKwik, a lasso or timestamp
+    // files would silently be missing from it.
+    const std::vector<int> missing = ClustersWithoutBoundaries(*engine);
+    if (!missing.empty()) {
+        const std::string which = missing.size() == 1 ? "Cluster " + ClusterList(missing) + " has"
+                                                      : "Clusters " + ClusterList(missing) + " have";
+        const std::string them = missing.size() == 1 ? "it" : "them";
+        if (prompts->ShowMessage(which + " no boundaries, so this cluster file cannot restore " + them +
+                                     ".  Cluster/Create All Boundaries from Assignments makes boundaries from the "
+                                     "spikes of every cluster.  Save anyway?",
+                                 platform::PromptButtons::YesNo, platform::PromptIcon::Warning) !=
+            platform::PromptAnswer::Yes)
+            return false;
+    }
     platform::FileDialogRequest request;
     request.title = "Save Cluster Definition File";
     request.filters = {{"Cluster Definition Files(*.mcf)", {"*.mcf"}}};
@@ -113,12 +159,19 @@ bool ClusterDefinitionFiles::OpenClusterFile() {
     if (!chosen) return false;
 
     switch (KindOf(*chosen)) {
-    case FileKind::Definitions:
-        if (Read(*chosen, *engine) != StatusOk) return false;
+    case FileKind::Definitions: {
+        BoundedLineReader reader(*chosen, MaxClusterFileLineLength);
+        if (!reader.IsOpen()) return false;
+        // Reclassifying by the file's boundaries empties every cluster that has none:
+        // Undo must be able to bring them back.
+        Ostrevant3DBase::SaveUndoSnapshot();
+        ApplyLines(reader, *engine);
         engine->ReclassifyAllSpikes();
         return true;
+    }
     case FileKind::KlustaKwikClusters:
         if (Ostrevant3DBase::mSpikeData == nullptr) return false;
+        // The reader takes the undo snapshot itself, once it has accepted the file.
         Ostrevant3DBase::mSpikeData->ReadKlustaKwikClusters(*chosen);
         return true;
     case FileKind::Other:

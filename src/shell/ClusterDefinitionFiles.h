@@ -24,14 +24,18 @@ public:
     // Applies every boundary line of the file to the engine; lines that are not
     // boundaries, and over-long lines, are skipped. -1 when the file cannot be opened.
     static int Read(const std::string& path, ClusterEngineInterface& engine);
+    // The defined clusters 1..32 that have no boundary, so that a cluster file cannot
+    // restore them, in increasing order.
+    static std::vector<int> ClustersWithoutBoundaries(ClusterEngineInterface& engine);
     // By the chosen name: extension "mcf" in any case, else "clu" anywhere in the file
     // name in any case (KlustaKwik's ".clu.1"), else neither.
     static FileKind KindOf(const std::string& path);
 
-    // File/Save Cluster File. False on Cancel or a failed write (the user is told).
+    // File/Save Cluster File. When defined clusters have no boundaries the user is told
+    // which and may decline. False on No, Cancel or a failed write (the user is told).
     static bool SaveClusterFile();
     // File/Open Cluster File: boundaries applied and every spike reclassified, or a
-    // KlustaKwik cluster file handed to the container. True when the cluster model
-    // may have changed, so the caller refreshes everything.
+    // KlustaKwik cluster file handed to the container; either way after an undo snapshot.
+    // True when the cluster model may have changed, so the caller refreshes everything.
     static bool OpenClusterFile();
 };

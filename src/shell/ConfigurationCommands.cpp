@@ -3,6 +3,7 @@
 #include "context/Ostrevant3DBase.h"
 #include "context/StatusCode.h"
 #include "platform/UserPrompts.h"
+#include "shell/ContextSingles.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ bool ConfigurationCommands::OpenConfiguration() {
 bool ConfigurationCommands::SaveConfiguration() {
     platform::UserPrompts* prompts = Ostrevant3DBase::mUserPrompts;
     if (prompts == nullptr) return false;
-    const auto chosen = prompts->ChooseSaveFile(ConfigurationRequest("Save As", "Ostrevant.cfg"));
+    const auto chosen = prompts->ChooseSaveFile(ConfigurationRequest("Save As", ConfigFileName));
     if (!chosen) return false;
     if (Ostrevant3DBase::WriteConfigFile(*chosen) != StatusOk) {
         prompts->ShowMessage("Error saving configuration file " + *chosen + ".  The file was not changed.",

@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <vector>
 
 #include "context/Ostrevant3DBase.h"
@@ -38,7 +39,14 @@ void InitializeContextWith(const ContextSingles& singles, const std::string& sta
     // The log is a help, not a condition of running: a failure to open it is not fatal.
     if (singles.talvexClient != nullptr) singles.talvexClient->OpenLogFile(JoinPath(startDirectory, "NetLog.txt"));
     // Without a configuration file every setting keeps its start value.
-    Base::ReadConfigFile(JoinPath(startDirectory, "ostrevant.cfg"));
+    const std::string configFile = JoinPath(startDirectory, ConfigFileName);
+    const std::string formerConfigFile = JoinPath(startDirectory, FormerConfigFileName);
+    std::error_code error;
+    if (!std::filesystem::exists(configFile, error) && std::filesystem::exists(formerConfigFile, error)) {
+        Base::ReadConfigFile(formerConfigFile);
+    } else {
+        Base::ReadConfigFile(configFile);
+    }
 }
 
 std::string CurrentDirectory() {

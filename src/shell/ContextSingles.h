@@ -25,10 +25,16 @@ struct ContextSingles {
 // Defined by the application next to the single objects.
 ContextSingles ApplicationSingles();
 
+// The name of the configuration file that start-up reads and Save Configuration offers.
+inline constexpr const char* ConfigFileName = "ostrevant.cfg";
+// The name Save Configuration used to offer; start-up reads a file of that name when
+// there is none of ConfigFileName, so that files saved with it still load.
+inline constexpr const char* FormerConfigFileName = "Ostrevant.cfg";
+
 // Sets the context's start values and pointers, takes `startDirectory` as working and
 // configuration directory, opens the network log "NetLog.txt" there (when there is a
-// client) and applies the "ostrevant.cfg" found there. InitializeContext is this with
-// the application's singles and the process's current directory.
+// client) and applies the configuration file found there. InitializeContext is this
+// with the application's singles and the process's current directory.
 void InitializeContextWith(const ContextSingles& singles, const std::string& startDirectory);
 
 // The process's current directory, of any length; "." when it cannot be told.

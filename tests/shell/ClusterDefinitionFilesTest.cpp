@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "ShellFixture.h"
 #include "SpikeFileWriter.h"
+#include "context/SpikeRecord.h"
 #include "context/StatusCode.h"
 #include "shell/ClusterDefinitionFiles.h"
 
 namespace {
+
+using platform::PromptAnswer;
 
 class ClusterDefinitionFilesTest : public ShellFixture {
 protected:
@@ -82,6 +86,86 @@ TEST_F(ClusterDefinitionFilesTest, SavedBoundariesReadBackAndReclassify) {
     ASSERT_TRUE(ClusterDefinitionFiles::OpenClusterFile());
     EXPECT_EQ(AllLines(), saved);
     EXPECT_EQ(Count(2), savedInTwo) << "the spikes are reclassified by the boundaries read";
+}
+
+TEST_F(ClusterDefinitionFilesTest, UndoAfterOpeningBringsBackClustersWithoutBoundaries) {
+    // Clusters 1 and 3 as KlustaKwik or timestamp files leave them: spikes, no boundaries.
+    LoadSpikes();
+    std::uint8_t* records = mData.GetRecordBuffer();
+    for (int r = 0; r < 20; ++r) SpikeRecord::SetCellNumber(records + r * 112, r % 2 == 0 ? 1u : 4u);
+    mEngine.DefineClustersFromSpikes();
+    mEngine.CountAllClusterSpikes();
+    ASSERT_EQ(Count(1), 10);
+    std::vector<std::uint32_t> masks;
+    for (int r = 0; r < 20; ++r) masks.push_back(SpikeRecord::CellNumber(records + r * 112));
+
+    const std::string clusterFile = WriteText("other.mcf", RangeLine("-SetClusterBoundary", 2, 0, 5, -5) + "\r\n");
+    std::string assignments = "2\n";
+    for (int r = 0; r < 20; ++r) assignments += r < 2 ? "2\n" : "3\n";
+    const std::string kkFile = WriteText("other.clu.1", assignments);
+    for (const std::string& path : {clusterFile, kkFile}) {
+        SCOPED_TRACE(path);
+        mPrompts.Clear();
+        mPrompts.QueuePath(path);
+        ASSERT_TRUE(ClusterDefinitionFiles::OpenClusterFile());
+        ASSERT_EQ(Count(1), path == kkFile ? 2 : 0);
+
+        Ostrevant3DBase::RestoreUndoSnapshot();
+        mEngine.CountClusterSpikes(0);
+        EXPECT_EQ(Count(1), 10);
+        EXPECT_EQ(Count(3), 10);
+        EXPECT_EQ(Count(0), 0);
+        EXPECT_FALSE(mEngine.IsClusterDefined(2));
+        for (int r = 0; r < 20; ++r) EXPECT_EQ(SpikeRecord::CellNumber(records + r * 112), masks[r]) << r;
+    }
+}
+
+TEST_F(ClusterDefinitionFilesTest, SavingSaysWhichClustersTheFileCannotRestore) {
+    struct Case {
+        std::vector<int> boundaryless;   // defined clusters without boundaries
+        std::string says;                // the start of the question; empty when none is asked
+    };
+    const Case cases[] = {
+        {{}, ""},
+        {{4}, "Cluster 4 has no boundaries, so this cluster file cannot restore it."},
+        {{4, 9}, "Clusters 4 and 9 have no boundaries, so this cluster file cannot restore them."},
+        {{3, 4, 32}, "Clusters 3, 4 and 32 have no boundaries, so this cluster file cannot restore them."},
+    };
+    LoadSpikes();
+    std::uint8_t* records = mData.GetRecordBuffer();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        mEngine.DeleteAllClusters();
+        ASSERT_EQ(mEngine.SetClusterBoundary(RangeLine("-SetClusterBoundary", 1, 0, 5, -5)), 0);
+        // Clusters made of spikes alone, as KlustaKwik makes them; a hull without
+        // vertices restores nothing either.
+        for (int r = 0; r < 20; ++r) {
+            const int cluster = c.boundaryless.empty() ? 0 : c.boundaryless[r % c.boundaryless.size()];
+            SpikeRecord::SetCellNumber(records + r * 112, cluster == 0 ? 0u : 1u << (cluster - 1));
+        }
+        mEngine.DefineClustersFromSpikes();
+        if (!c.boundaryless.empty()) mEngine.SetConvexHull(c.boundaryless[0], 0, 1, {}, {});
+        EXPECT_EQ(ClusterDefinitionFiles::ClustersWithoutBoundaries(mEngine), c.boundaryless);
+
+        for (PromptAnswer answer : {PromptAnswer::No, PromptAnswer::Yes}) {
+            mPrompts.Clear();
+            const std::string path = mDir.File(std::string(answer == PromptAnswer::Yes ? "yes" : "no") +
+                                               std::to_string(c.boundaryless.size()) + ".mcf");
+            mPrompts.QueueAnswer(answer);
+            mPrompts.QueuePath(path);
+            const bool saves = c.says.empty() || answer == PromptAnswer::Yes;
+            EXPECT_EQ(ClusterDefinitionFiles::SaveClusterFile(), saves);
+            EXPECT_EQ(std::filesystem::exists(path), saves);
+            if (c.says.empty()) {
+                EXPECT_TRUE(mPrompts.Messages().empty());
+                continue;
+            }
+            ASSERT_EQ(mPrompts.Messages().size(), 1u);
+            EXPECT_EQ(mPrompts.History()[0].buttons, platform::PromptButtons::YesNo);
+            EXPECT_EQ(mPrompts.Messages()[0].rfind(c.says, 0), 0u) << mPrompts.Messages()[0];
+            EXPECT_NE(mPrompts.Messages()[0].find("Create All Boundaries from Assignments"), std::string::npos);
+        }
+    }
 }
 
 TEST_F(ClusterDefinitionFilesTest, ReadingSkipsWhatIsNoBoundaryAndKeepsTheRest) {

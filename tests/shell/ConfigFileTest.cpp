@@ -171,7 +171,7 @@ TEST_F(ConfigFileTest, OpenAndSaveCommandsUseTheChosenFile) {
     ASSERT_TRUE(ConfigurationCommands::SaveConfiguration());
     const auto& asked = mPrompts.History().back();
     EXPECT_EQ(asked.request.initialDirectory, mDir.Path().string());
-    EXPECT_EQ(asked.request.initialFileName, "Ostrevant.cfg");
+    EXPECT_EQ(asked.request.initialFileName, "ostrevant.cfg");   // the name start-up reads
 
     Ostrevant3DBase::mRemoteHost = "changed";
     mPrompts.QueuePath(std::nullopt);

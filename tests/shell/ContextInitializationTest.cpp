@@ -63,6 +63,28 @@ TEST_F(ContextInitializationTest, WithoutConfigurationTheStartValuesStay) {
     EXPECT_FALSE(Ostrevant3DBase::mDebug);
 }
 
+TEST_F(ContextInitializationTest, TheFormerSpellingOfTheFileIsReadOnlyWhenTheFileIsMissing) {
+    struct Case {
+        bool current;   // "ostrevant.cfg" present
+        bool former;    // "Ostrevant.cfg" present
+        const char* host;
+    };
+    const Case cases[] = {
+        {true, false, "current"},
+        {false, true, "former"},
+        {true, true, "current"},
+        {false, false, "localhost"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.host);
+        TempDir start;
+        if (c.current) std::ofstream(start.File("ostrevant.cfg")) << "-RemoteHost current\n";
+        if (c.former) std::ofstream(start.File("Ostrevant.cfg")) << "-RemoteHost former\n";
+        InitializeContextWith(Singles(), start.Path().string());
+        EXPECT_EQ(Ostrevant3DBase::mRemoteHost, c.host);
+    }
+}
+
 TEST(CurrentDirectoryTest, LongDirectoriesAreReadWhole) {
     TempDir dir;
     std::filesystem::path deep = dir.Path();
