@@ -288,6 +288,11 @@ bool StandInAcquisitionServer::SendReply(int socket, const Answer& answer) {
     }
     std::vector<std::uint8_t> frame(header, header + sizeof header);
     if (answer.fault != Fault::SizeZero) frame.insert(frame.end(), answer.payload.begin(), answer.payload.end());
+    if (answer.fault == Fault::Trickle) {
+        for (const std::uint8_t& byte : frame)
+            if (!SendAll(socket, &byte, 1) || !Pause(200)) return false;
+        return true;
+    }
     return SendAll(socket, frame.data(), frame.size());
 }
 

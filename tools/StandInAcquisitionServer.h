@@ -29,6 +29,7 @@ public:
         SplitHeader,            // reply header sent in three pieces with pauses between
         NoNul,                  // reply text without its terminating NUL
         ShortRingBuffer,        // ring buffer with half the records announced
+        Trickle,                // whole reply sent one byte every 200 ms
     };
 
     struct Options {

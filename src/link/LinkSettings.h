@@ -10,7 +10,17 @@ struct LinkSettings {
     int messagePort = 26100;        // its fixed message port, used when the service is absent
     int receiveTimeoutMs = 10000;   // silence on the control connection before giving up
     int connectTimeoutMs = 10000;   // a connect attempt that has not completed by then fails
+    // A whole reply must arrive within messageDeadlineMs plus deadlinePerMiBMs for each
+    // MiB its frame announces: a peer that trickles its reply a byte at a time cannot
+    // hold the caller, while a large pull over a slow network still completes.
+    int messageDeadlineMs = 10000;
+    int deadlinePerMiBMs = 1000;
     // Largest frame payload accepted from the peer: large enough for the biggest ring
     // buffer a user pulls, small enough that a corrupt size cannot exhaust memory.
     std::int32_t maxFrameSize = 256 * 1024 * 1024;
+
+    // The time a reply of `payloadBytes` bytes may take as a whole, in milliseconds.
+    std::int64_t MessageDeadlineMs(std::int64_t payloadBytes) const {
+        return messageDeadlineMs + payloadBytes * deadlinePerMiBMs / (1024 * 1024);
+    }
 };

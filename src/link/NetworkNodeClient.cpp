@@ -9,6 +9,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <locale>
@@ -316,14 +317,33 @@ bool NetworkNodeClient::SendMessage(const char* data, int length) {
 }
 
 bool NetworkNodeClient::GetBuffer(char* buffer, int count) {
+    return GetBuffer(buffer, count, Clock::now(), mSettings.MessageDeadlineMs(count));
+}
+
+bool NetworkNodeClient::GetBuffer(char* buffer, int count, Clock::time_point start, std::int64_t allowedMs) {
     // Without a socket there is nothing to wait for: no time-out, no log entry.
     if (!mConnected) return false;
+    const Clock::time_point deadline = start + std::chrono::milliseconds(allowedMs);
     int received = 0;
     while (received < count) {
+        // Each wait ends at the time-out for silence or at the message's deadline,
+        // whichever comes first: bytes that trickle in keep the one but not the other.
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) {
+            Log(ClientLogFile::Error,
+                FormatC("NetworkNodeClient::GetBuffer() - Error, the message did not arrive whole within its "
+                        "deadline, the connection is closed.  deadlineMs: %lld, numBytesRecieved: %i, "
+                        "bufferSize: %i",
+                        static_cast<long long>(allowedMs), received, count));
+            ShutdownClient();
+            return false;
+        }
         pollfd descriptor{mSocket, POLLIN, 0};
-        const int ready = ::poll(&descriptor, 1, mSettings.receiveTimeoutMs);
+        const int wait = static_cast<int>(std::min<long long>(left, mSettings.receiveTimeoutMs));
+        const int ready = ::poll(&descriptor, 1, wait);
         if (ready < 0 && errno == EINTR) continue;
         if (ready == 0) {
+            if (wait < mSettings.receiveTimeoutMs) continue;   // the deadline, reported above
             Log(ClientLogFile::Error,
                 FormatC("NetworkNodeClient::GetBuffer() - Error, no data arrived within the time-out, the connection "
                         "is closed.  timeoutMs: %i", mSettings.receiveTimeoutMs));
@@ -360,8 +380,11 @@ bool NetworkNodeClient::RejectHeader(const std::string& text) {
 
 bool NetworkNodeClient::RecieveMessage(std::vector<char>& message, int& size) {
     if (!mConnected) return false;
+    // The whole frame shares one deadline, from the first byte of its header on; it
+    // grows with the size the header announces.
+    const Clock::time_point start = Clock::now();
     unsigned char head[MessageHeader::Size];
-    if (!GetBuffer(reinterpret_cast<char*>(head), 8)) return false;
+    if (!GetBuffer(reinterpret_cast<char*>(head), 8, start, mSettings.MessageDeadlineMs(0))) return false;
     MessageHeader header = MessageHeader::Decode(head);
     if (header.version < MessageHeader::Version)
         return RejectHeader("Error, invalid version number, data has been corrupted or improperly formatted");
@@ -371,7 +394,7 @@ bool NetworkNodeClient::RecieveMessage(std::vector<char>& message, int& size) {
     if (header.validationCode != MessageHeader::ValidationCode)
         return RejectHeader("Error, invalid validation code, data has been corrupted or improperly formatted");
 
-    if (!GetBuffer(reinterpret_cast<char*>(head) + 8, 4)) return false;
+    if (!GetBuffer(reinterpret_cast<char*>(head) + 8, 4, start, mSettings.MessageDeadlineMs(0))) return false;
     header = MessageHeader::Decode(head);
     if (header.messageSize <= 0) {
         Log(ClientLogFile::Error,
@@ -388,7 +411,7 @@ bool NetworkNodeClient::RecieveMessage(std::vector<char>& message, int& size) {
         return false;
     }
     message.assign(static_cast<std::size_t>(header.messageSize), 0);
-    if (!GetBuffer(message.data(), header.messageSize)) {
+    if (!GetBuffer(message.data(), header.messageSize, start, mSettings.MessageDeadlineMs(header.messageSize))) {
         message.clear();
         return false;
     }

@@ -4,11 +4,12 @@
 // port service for ports, sets up the six data streams whose receivers it owns, and
 // logs all it does into its ClientLogFile. Owned by TalvexClient, which holds the
 // process-wide client lock around every call: one thread at a time. Any framing,
-// send or receive failure, and a reply that does not come within the time-out, shut
-// the connection down, so the next request fails at once and the next
-// InitializeClient connects anew.
+// send or receive failure, a reply that falls silent for the time-out, and a reply
+// that does not arrive whole within its deadline shut the connection down, so the
+// next request fails at once and the next InitializeClient connects anew.
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -56,8 +57,8 @@ public:
     bool RecieveTextMessage(std::string& reply);
     // One frame's payload into `message` (resized to it); size is its length.
     bool RecieveMessage(std::vector<char>& message, int& size);
-    // Exactly `count` bytes, waiting at most the time-out for each piece; false at once
-    // when closed.
+    // Exactly `count` bytes, waiting at most the time-out for each piece and the
+    // message deadline for all of them; false at once when closed.
     bool GetBuffer(char* buffer, int count);
     // Drops one registration of an entity on its stream; sends "-CloseStream" when the last went.
     bool CloseStream(const std::string& objectName, const std::string& dataType);
@@ -73,6 +74,10 @@ public:
     const std::array<NodeConnectionClient*, 6>& Receivers() const { return mReceivers; }
 
 private:
+    using Clock = std::chrono::steady_clock;
+
+    // As above, all bytes due `allowedMs` after `start`.
+    bool GetBuffer(char* buffer, int count, Clock::time_point start, std::int64_t allowedMs);
     bool CreateSocket();
     bool GetServerInfo(const std::string& serverName, std::uint32_t& address);
     bool ConnectToServer(std::uint32_t address, int portNumber);

@@ -60,6 +60,7 @@ protected:
         settings.messagePort = mServer->MessagePort();
         settings.receiveTimeoutMs = mReceiveTimeoutMs;
         settings.connectTimeoutMs = 2000;
+        settings.messageDeadlineMs = mMessageDeadlineMs;
         mClient = std::make_unique<TalvexClient>(settings);
         EXPECT_TRUE(mClient->OpenLogFile(LogPath()));
         return *mClient;
@@ -98,4 +99,7 @@ protected:
     // takes, since their connect runs under the short time-out too.
     int mReceiveTimeoutMs = 3000;
     static constexpr int kShortTimeoutMs = 1000;
+    // Whole-reply deadline; tests of a trickling peer shorten it, keeping it far below
+    // the time the trickle takes and far above a loopback reply.
+    int mMessageDeadlineMs = 10000;
 };

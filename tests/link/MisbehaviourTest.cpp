@@ -39,6 +39,10 @@ const BadReply kBadReplies[] = {
      "message size exceeds the limit, the connection is closed.  messageSize: 2147483647"},
     {"ring buffer never answered", "-RequestRingBuffer", Fault::NeverAnswer, nullptr,
      "no data arrived within the time-out"},
+    // A byte every 200 ms never falls silent for the time-out, yet never completes.
+    {"trickled", "-GetADRange", Fault::Trickle, nullptr, "did not arrive whole within its deadline"},
+    {"ring buffer trickled", "-RequestRingBuffer", Fault::Trickle, nullptr,
+     "did not arrive whole within its deadline"},
 };
 
 TEST_F(LinkTest, BadRepliesCloseTheConnectionCleanly) {
@@ -46,6 +50,7 @@ TEST_F(LinkTest, BadRepliesCloseTheConnectionCleanly) {
         SCOPED_TRACE(c.name);
         StartServer();
         mReceiveTimeoutMs = c.fault == Fault::NeverAnswer ? kShortTimeoutMs : 3000;
+        mMessageDeadlineMs = c.fault == Fault::Trickle ? 1500 : 10000;
         TalvexClient& client = MakeClient();
         ASSERT_TRUE(client.Connect("127.0.0.1", true));
         mServer->SetFault(c.word, c.fault);
@@ -76,6 +81,13 @@ TEST_F(LinkTest, BadRepliesCloseTheConnectionCleanly) {
         mClient.reset();
         mServer.reset();
     }
+}
+
+TEST(LinkSettingsTest, AReplyMayTakeLongerTheLargerItsFrame) {
+    LinkSettings settings;   // 10 s, and 1 s for each MiB
+    const std::pair<std::int64_t, std::int64_t> cases[] = {
+        {0, 10000}, {512 * 1024, 10500}, {1 << 20, 11000}, {256 << 20, 266000}, {0x7FFFFFFF, 2057999}};
+    for (const auto& [bytes, ms] : cases) EXPECT_EQ(settings.MessageDeadlineMs(bytes), ms) << bytes;
 }
 
 TEST_F(LinkTest, AnUnansweredNameRequestFailsTheConnectAndTheNextOneWorks) {
