@@ -36,6 +36,8 @@ TalvexClient::~TalvexClient() {
     delete mNodeClient;
 }
 
+const LinkSettings& TalvexClient::Settings() const { return mNodeClient->Settings(); }
+
 bool TalvexClient::OpenLogFile(const std::string& fileName) { return mNodeClient->OpenLogFile(fileName); }
 
 bool TalvexClient::IsConnected() {

@@ -38,6 +38,7 @@ public:
     bool RequestRingBuffer(const std::string& objectName, char* buffer, int bufferSize, int* numBytes);
 
     NetworkNodeClient& NodeClient() { return *mNodeClient; }
+    const LinkSettings& Settings() const;
 
 private:
     bool ConnectThroughPortService(const std::string& serverName);

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <limits>
 
 #include "clusters/ClusterEngineInterface.h"
 #include "context/Ostrevant3DBase.h"
@@ -145,8 +144,10 @@ void AcquisitionCommands::GetVistrelData() {
     }
     const int count = std::atoi(Token(1).c_str());
     const int size = std::atoi(Token(2).c_str());
-    // The ring buffer is asked for in one request whose length is an int.
-    if (static_cast<std::int64_t>(count) * size > std::numeric_limits<int>::max()) {
+    // The ring buffer comes in one reply, which can be no larger than a frame the link
+    // accepts; the claim is checked before room is made for it, so a reply that holds
+    // ten records cannot make the workstation reserve gigabytes.
+    if (static_cast<std::int64_t>(count) * size > mClient.Settings().maxFrameSize) {
         Message("Error: Spike channel " + entity + " holds more data than can be pulled at once.");
         Call(mRefresh.repaintView);
         return;

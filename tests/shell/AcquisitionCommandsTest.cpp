@@ -170,6 +170,9 @@ TEST_F(AcquisitionCommandsTest, GetFailuresShowTheirMessageAndLeaveTheWorkstatio
         {"empty ring buffer", nullptr, nullptr, 0, {}, "Error: Spike channel TT1 contains no data.", 2},
         {"ring buffer beyond one request", "-GetTalvexDataBufferSize", "0 8000000 304", 0, TetrodeRecords(3),
          "Error: Spike channel TT1 holds more data than can be pulled at once.", 2},
+        // 2.1 GB claimed, within an int, beyond the largest frame (256 MiB) the link takes.
+        {"ring buffer beyond one frame", "-GetTalvexDataBufferSize", "0 7000000 304", 0, TetrodeRecords(10),
+         "Error: Spike channel TT1 holds more data than can be pulled at once.", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
