@@ -13,6 +13,18 @@ namespace {
 
 using Fault = StandInAcquisitionServer::Fault;
 
+// True when something accepts a TCP connection on 127.0.0.1:port.
+bool AcceptsConnections(int port) {
+    const int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    const bool accepted = connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(probe);
+    return accepted;
+}
+
 struct BadReply {
     const char* name;
     const char* word;        // the request that gets the bad reply
@@ -129,9 +141,17 @@ TEST_F(LinkTest, StreamSetUpStopsAtAPortServiceError) {
         EXPECT_FALSE(client.Connect("127.0.0.1", true));
         EXPECT_NE(LogText().find("call to get next port number failed, unable to initialize server streams."),
                   std::string::npos);
-        EXPECT_EQ(mServer->StreamPorts().size(), 2u);
-        EXPECT_TRUE(client.IsConnected());   // the control connection stays open
-        EXPECT_TRUE(client.Disconnect());    // and stops the two receivers it had started
+        // Nothing of the half-set-up link stays: neither the control connection nor
+        // the two receivers it had started.
+        ASSERT_EQ(mServer->StreamPorts().size(), 2u);
+        EXPECT_FALSE(client.NodeClient().IsOpen());
+        for (int port : mServer->StreamPorts()) EXPECT_FALSE(AcceptsConnections(port)) << port;
+        EXPECT_FALSE(client.IsConnected());
+        EXPECT_FALSE(client.Disconnect());
+        // So the next command connects anew.
+        mServer->ClearScript();
+        EXPECT_TRUE(client.Connect("127.0.0.1", true));
+        EXPECT_EQ(mServer->MessageConnections(), 2);
         mClient.reset();
         mServer.reset();
     }
