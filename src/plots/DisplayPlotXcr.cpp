@@ -66,11 +66,12 @@ int DisplayPlotXcr::ComputeCorrelogram() {
     std::sort(times.begin(), times.end());
 
     // Sorted times: the partners of spike i within the window form one run, whose start
-    // only moves forward as i does.
+    // only moves forward as i does. A window of one bin narrower than 2 has a half width
+    // of 0, which nothing lies strictly within; the run never starts beyond spike i.
     const std::int64_t w = HalfWindow();
     std::size_t low = 0;
     for (std::size_t i = 0; i < times.size(); ++i) {
-        while (times[i] - times[low] >= w) ++low;
+        while (low < i && times[i] - times[low] >= w) ++low;
         for (std::size_t j = low; j < times.size() && times[j] - times[i] < w; ++j)
             if (j != i) mXcrData.AddDifference(times[i] - times[j]);
     }

@@ -10,6 +10,7 @@
 #include "plots/DisplayPlot.h"
 #include "plots/HistDataXcr.h"
 #include "plots/HistDisplay.h"
+#include "plots/RecordRingBuffer.h"
 
 class DisplayPlotXcr : public DisplayPlot {
 public:
@@ -30,13 +31,19 @@ public:
     // is loaded and exactly one cluster is selected.
     int ComputeCorrelogram();
     // Half the window: differences d with -w < d < w are counted.
-    int HalfWindow() const { return (mXcrBinCount / 2) * mXcrBinWidth + mXcrBinWidth / 2; }
+    std::int64_t HalfWindow() const {
+        return static_cast<std::int64_t>(mXcrBinCount / 2) * mXcrBinWidth + mXcrBinWidth / 2;
+    }
 
     const HistDataXcr& GetXcrData() const { return mXcrData; }
 
 private:
     HistDataXcr mXcrData;
     HistDisplay mXcrDisplay;
+    // The recent records of the two streams a cross-correlogram pairs; the
+    // autocorrelogram reads the loaded data instead and leaves them empty.
+    RecordRingBuffer mRecordsA;
+    RecordRingBuffer mRecordsB;
     // 0.1 ms bins: a window of about +-20 ms, wide enough for refractory gaps and
     // bursts, whose axis labels (in thousandths) read as milliseconds.
     int mXcrBinWidth = 100;

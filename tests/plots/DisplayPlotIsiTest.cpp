@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <numeric>
 
 #include "PlotFrameSupport.h"
@@ -188,6 +189,25 @@ TEST_F(IntervalPlotTest, CorrelogramCountsEveryOtherSpikeWithinTheWindow) {
     mEngine.ToggleClusterSelection(2);
     EXPECT_EQ(mXcr.ComputeCorrelogram(), -1);
     EXPECT_EQ(Total(mXcr.GetXcrData().GetBins()), 0);
+}
+
+TEST_F(IntervalPlotTest, CorrelogramOfOneBinNarrowerThanTwoCountsNothingAndDraws) {
+    // One bin of width 1: a half window of 0, which no difference lies strictly within.
+    Load({{1000, 1}, {1000, 1}, {1001, 1}, {5000, 1}});
+    SelectOnly(1);
+    mXcr.SetBinCount(1);
+    mXcr.SetBinWidth(1);
+    EXPECT_EQ(mXcr.HalfWindow(), 0);
+    ASSERT_EQ(mXcr.ComputeCorrelogram(), 0);
+    EXPECT_EQ(Total(mXcr.GetXcrData().GetBins()), 0);
+    Begin(kWidth, kHeight);
+    mXcr.Draw();
+    Present();
+}
+
+TEST_F(IntervalPlotTest, CorrelogramWindowOfTheWidestBinsDoesNotWrap) {
+    mXcr.SetBinWidth(std::numeric_limits<int>::max());
+    EXPECT_EQ(mXcr.HalfWindow(), 100LL * std::numeric_limits<int>::max() + std::numeric_limits<int>::max() / 2);
 }
 
 }  // namespace
