@@ -4,6 +4,9 @@
 // the event's own flags. The view keeps one HeldKeys current from its key and mouse
 // events and installs it as DisplayPlot::mAsyncKeyState; tests install their own.
 // With none installed no key counts as down. User-interface thread only.
+//
+// The plots turn and zoom with Alt held; AltOrMeta lets the Meta (Super) key stand in for
+// Alt, for desktops whose window manager keeps one of them for moving windows.
 
 #include <bitset>
 
@@ -13,11 +16,15 @@ enum class AsyncKey {
     LeftShift,
     RightShift,
     Alt,
+    Meta,      // the Meta or Super key
     LeftButton,
     MiddleButton,
     RightButton,
+    // The keys below name more than one key: asking counts any of them; pressing one
+    // presses the first.
     Control,   // either Ctrl key; pressed without a side it counts as the left one
     Shift,     // either Shift key; likewise
+    AltOrMeta, // Alt or Meta; pressed as such it counts as Alt
 };
 
 class AsyncKeyState {
@@ -37,16 +44,22 @@ public:
         switch (key) {
             case AsyncKey::Control: return Held(AsyncKey::LeftControl) || Held(AsyncKey::RightControl);
             case AsyncKey::Shift: return Held(AsyncKey::LeftShift) || Held(AsyncKey::RightShift);
+            case AsyncKey::AltOrMeta: return Held(AsyncKey::Alt) || Held(AsyncKey::Meta);
             default: return Held(key);
         }
     }
 
 private:
     static constexpr AsyncKey Sided(AsyncKey key) {
-        return key == AsyncKey::Control ? AsyncKey::LeftControl : key == AsyncKey::Shift ? AsyncKey::LeftShift : key;
+        switch (key) {
+            case AsyncKey::Control: return AsyncKey::LeftControl;
+            case AsyncKey::Shift: return AsyncKey::LeftShift;
+            case AsyncKey::AltOrMeta: return AsyncKey::Alt;
+            default: return key;
+        }
     }
     static constexpr std::size_t Index(AsyncKey key) { return static_cast<std::size_t>(key); }
     bool Held(AsyncKey key) const { return mHeld.test(Index(key)); }
 
-    std::bitset<8> mHeld;
+    std::bitset<static_cast<std::size_t>(AsyncKey::Control)> mHeld;   // the single keys only
 };

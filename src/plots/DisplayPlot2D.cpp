@@ -431,7 +431,7 @@ MouseRouteResult DisplayPlot2D::OnMouseButton(int flags, int x, int y, bool left
         if (mCanvas != nullptr) mCanvas->SetMainPlot(mPlotId);
         return MouseRouteChanged;
     }
-    const bool alt = IsKeyDown(AsyncKey::Alt);
+    const bool alt = IsKeyDown(AsyncKey::AltOrMeta);
     int r = 0;
     if (shift && control && !alt)
         r = RangeClick(x, y);
@@ -526,7 +526,7 @@ int DisplayPlot2D::PolygonClick(int x, int y) {
 }
 
 MouseRouteResult DisplayPlot2D::OnMouseMove(int, int x, int y) {
-    const bool alt = IsKeyDown(AsyncKey::Alt);
+    const bool alt = IsKeyDown(AsyncKey::AltOrMeta);
     const bool shift = IsKeyDown(AsyncKey::Shift);
     const bool control = IsKeyDown(AsyncKey::Control);
     const bool left = IsKeyDown(AsyncKey::LeftButton);

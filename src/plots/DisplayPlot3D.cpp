@@ -295,7 +295,7 @@ void DisplayPlot3D::DrawPickMarker() {
 }
 
 MouseRouteResult DisplayPlot3D::OnMouseButton(int flags, int x, int y, bool leftDown) {
-    const bool alt = IsKeyDown(AsyncKey::Alt);
+    const bool alt = IsKeyDown(AsyncKey::AltOrMeta);
     const bool shift = IsKeyDown(AsyncKey::Shift);
     const bool ctrl = IsKeyDown(AsyncKey::Control);
     if (!mVisible) return MouseRouteNotHandled;
@@ -343,7 +343,7 @@ int DisplayPlot3D::AddLassoPoint(int x, int y) {
 }
 
 MouseRouteResult DisplayPlot3D::OnMouseMove(int, int x, int y) {
-    const bool alt = IsKeyDown(AsyncKey::Alt);
+    const bool alt = IsKeyDown(AsyncKey::AltOrMeta);
     const bool shift = IsKeyDown(AsyncKey::Shift);
     const bool ctrl = IsKeyDown(AsyncKey::Control);
     const bool left = IsKeyDown(AsyncKey::LeftButton);

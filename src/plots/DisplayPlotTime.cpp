@@ -330,7 +330,7 @@ void DisplayPlotTime::ClampKeepingWidth(std::int64_t span) {
 }
 
 MouseRouteResult DisplayPlotTime::OnMouseMove(int, int x, int y) {
-    const bool alt = IsKeyDown(AsyncKey::Alt);
+    const bool alt = IsKeyDown(AsyncKey::AltOrMeta);
     const bool shift = IsKeyDown(AsyncKey::Shift);
     const bool ctrl = IsKeyDown(AsyncKey::Control);
     const bool left = IsKeyDown(AsyncKey::LeftButton);

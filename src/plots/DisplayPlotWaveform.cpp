@@ -443,7 +443,7 @@ MouseRouteResult DisplayPlotWaveform::OnMouseMove(int, int, int y) {
     const double scale = mVerticalSpan / 500.0;
     const bool dragging = IsKeyDown(AsyncKey::MiddleButton) ||
                           (IsKeyDown(AsyncKey::LeftButton) && IsKeyDown(AsyncKey::RightButton));
-    const bool alt = IsKeyDown(AsyncKey::Alt);
+    const bool alt = IsKeyDown(AsyncKey::AltOrMeta);
     const bool shift = IsKeyDown(AsyncKey::Shift);
     const bool ctrl = IsKeyDown(AsyncKey::Control);
     const int moved = mLastMouseY - y;

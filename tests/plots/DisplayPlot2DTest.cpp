@@ -404,6 +404,36 @@ TEST_F(DisplayPlot2DWithSpikes, HullHidesRangesInItsPlaneOnly) {
     EXPECT_FALSE(ColorNear(side, *xz, color, -1500, -1800));
 }
 
+TEST_F(DisplayPlot2DWithSpikes, AltOrMetaWithCtrlZoomsAndNeverDrawsABoundary) {
+    DrawPlane(*mPlane);
+    mEngine.NewCluster();
+    const IntPoint p = WindowOf(*mPlane, 100, 100);
+    for (AsyncKey turn : {AsyncKey::Alt, AsyncKey::Meta}) {
+        mPlane->ResetView();
+        const auto before = mPlane->GetViewBounds();
+        mKeys.ReleaseAll();
+        mPlane->OnMouseMove(0, 50, 50);
+        mKeys.Press(AsyncKey::MiddleButton);
+        mKeys.Press(AsyncKey::LeftControl);
+        mKeys.Press(turn);
+        EXPECT_EQ(mPlane->OnMouseMove(0, 50, 40), MouseRouteChanged) << static_cast<int>(turn);
+        const auto after = mPlane->GetViewBounds();
+        EXPECT_LT(after.xMax - after.xMin, before.xMax - before.xMin) << "moved up: zoomed in";
+        EXPECT_EQ(after.xMin + after.xMax, before.xMin + before.xMax) << "not panned";
+
+        // Ctrl clicks and Shift+Ctrl clicks draw nothing while the key is held.
+        mKeys.ReleaseAll();
+        mKeys.Press(AsyncKey::LeftControl);
+        mKeys.Press(turn);
+        EXPECT_EQ(Click(*mPlane, p), MouseRouteChanged);
+        EXPECT_TRUE(mPlane->Polygon().empty()) << static_cast<int>(turn);
+        mKeys.Press(AsyncKey::LeftShift);
+        EXPECT_EQ(Click(*mPlane, p), MouseRouteChanged);
+        EXPECT_EQ(mPlane->RangeClickCount(), 0) << static_cast<int>(turn);
+    }
+    mKeys.ReleaseAll();
+}
+
 TEST_F(DisplayPlot2DWithSpikes, ClicksNeedExactlyOneSelectedClusterAndRightReleaseCancels) {
     DrawPlane(*mPlane);
     const IntPoint p = WindowOf(*mPlane, 100, 100);

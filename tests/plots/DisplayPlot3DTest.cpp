@@ -269,6 +269,11 @@ TEST_F(DisplayPlot3DWithSpikes, DragsPanRotateAndZoomTheCamera) {
         {"Alt rotates", {AsyncKey::MiddleButton, AsyncKey::Alt}, {{110, 105}}, {}, 1.0f, 0.5f},
         {"Alt and Shift rotate one way", {AsyncKey::MiddleButton, AsyncKey::Alt, AsyncKey::LeftShift},
          {{102, 110}, {112, 110}}, {}, 0, 1.0f},
+        {"Meta rotates like Alt", {AsyncKey::MiddleButton, AsyncKey::Meta}, {{110, 105}}, {}, 1.0f, 0.5f},
+        {"Meta with left and right rotates", {AsyncKey::LeftButton, AsyncKey::RightButton, AsyncKey::Meta},
+         {{110, 105}}, {}, 1.0f, 0.5f},
+        {"Meta and Shift rotate one way", {AsyncKey::MiddleButton, AsyncKey::Meta, AsyncKey::LeftShift},
+         {{102, 110}, {112, 110}}, {}, 0, 1.0f},
         {"Ctrl alone moves nothing", {AsyncKey::MiddleButton, AsyncKey::LeftControl}, {{130, 130}}, {}, 0, 0},
     };
     for (const auto& c : cases) {

@@ -259,3 +259,30 @@ TEST(HeldKeysState, EitherSideCountsForTheGenericKeyButOnlyItsOwnSideForTheSided
         EXPECT_FALSE(keys.IsKeyDown(c.pressed)) << static_cast<int>(c.pressed);
     }
 }
+
+TEST(HeldKeysState, AltOrMetaCountsEitherKey) {
+    const struct {
+        AsyncKey pressed;
+        bool alt, meta, altOrMeta;
+    } cases[] = {
+        {AsyncKey::Alt, true, false, true},
+        {AsyncKey::Meta, false, true, true},
+        {AsyncKey::AltOrMeta, true, false, true},
+        {AsyncKey::LeftControl, false, false, false},
+    };
+    for (const auto& c : cases) {
+        HeldKeys keys;
+        keys.Press(c.pressed);
+        EXPECT_EQ(keys.IsKeyDown(AsyncKey::Alt), c.alt) << static_cast<int>(c.pressed);
+        EXPECT_EQ(keys.IsKeyDown(AsyncKey::Meta), c.meta) << static_cast<int>(c.pressed);
+        EXPECT_EQ(keys.IsKeyDown(AsyncKey::AltOrMeta), c.altOrMeta) << static_cast<int>(c.pressed);
+        keys.Release(c.pressed);
+        EXPECT_FALSE(keys.IsKeyDown(AsyncKey::AltOrMeta)) << static_cast<int>(c.pressed);
+    }
+    // Both held: releasing one leaves the other turning the plots.
+    HeldKeys keys;
+    keys.Press(AsyncKey::Alt);
+    keys.Press(AsyncKey::Meta);
+    keys.Release(AsyncKey::Alt);
+    EXPECT_TRUE(keys.IsKeyDown(AsyncKey::AltOrMeta));
+}

@@ -116,6 +116,8 @@ TEST(DisplayPlotWaveformView, DragsPanOrZoomOnlyWithTheirButtonsAndKeys) {
         {{AsyncKey::LeftButton, AsyncKey::RightButton}, 60, MouseRouteChanged, -400, 5000},
         {{AsyncKey::MiddleButton, AsyncKey::Control, AsyncKey::Alt}, 150, MouseRouteChanged, 0, 5250},
         {{AsyncKey::MiddleButton, AsyncKey::Control, AsyncKey::Alt}, 60, MouseRouteChanged, 0, 4761},
+        {{AsyncKey::MiddleButton, AsyncKey::Control, AsyncKey::Meta}, 150, MouseRouteChanged, 0, 5250},
+        {{AsyncKey::MiddleButton, AsyncKey::Control, AsyncKey::Meta, AsyncKey::Shift}, 150, MouseRouteNotHandled, 0, 5000},
         {{AsyncKey::MiddleButton, AsyncKey::Control, AsyncKey::Alt, AsyncKey::Shift}, 150, MouseRouteNotHandled, 0, 5000},
         {{AsyncKey::LeftButton}, 150, MouseRouteNotHandled, 0, 5000},
         {{}, 150, MouseRouteNotHandled, 0, 5000},

@@ -126,6 +126,7 @@ void MainView::TrackButtons(Qt::MouseButtons buttons, Qt::KeyboardModifiers modi
     set(AsyncKey::RightButton, buttons & Qt::RightButton);
     set(AsyncKey::MiddleButton, buttons & Qt::MiddleButton);
     set(AsyncKey::Alt, modifiers & Qt::AltModifier);
+    set(AsyncKey::Meta, modifiers & Qt::MetaModifier);
     if (!(modifiers & Qt::ControlModifier)) {
         mKeys.Release(AsyncKey::LeftControl);
         mKeys.Release(AsyncKey::RightControl);
@@ -154,6 +155,10 @@ void MainView::TrackKey(const QKeyEvent* event, bool down) {
                                                                   : AsyncKey::Shift;
             break;
         case Qt::Key_Alt: key = AsyncKey::Alt; break;
+        // X reports the Windows-logo keys as Super; some keyboard maps call them Meta.
+        case Qt::Key_Meta:
+        case Qt::Key_Super_L:
+        case Qt::Key_Super_R: key = AsyncKey::Meta; break;
         default: return;
     }
     down ? mKeys.Press(key) : mKeys.Release(key);

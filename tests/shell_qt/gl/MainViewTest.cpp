@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QWheelEvent>
@@ -156,6 +157,34 @@ TEST_F(MainViewTest, HeldModifiersFollowTheMouseEvents) {
     Mouse(QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
     EXPECT_FALSE(mView.Keys().IsKeyDown(AsyncKey::Control));
     EXPECT_FALSE(mView.Keys().IsKeyDown(AsyncKey::MiddleButton));
+}
+
+// The Meta (Super) key turns the plots as Alt does, whether the view learns of it from
+// the key itself or from the modifiers of a mouse event.
+TEST_F(MainViewTest, MetaCountsLikeAltForThePlots) {
+    const struct {
+        Qt::KeyboardModifiers modifiers;
+        bool alt, meta;
+    } moves[] = {
+        {Qt::AltModifier, true, false},
+        {Qt::MetaModifier, false, true},
+        {Qt::AltModifier | Qt::MetaModifier, true, true},
+        {Qt::NoModifier, false, false},
+    };
+    for (const auto& m : moves) {
+        Mouse(QEvent::MouseMove, Qt::NoButton, Qt::MiddleButton, m.modifiers);
+        EXPECT_EQ(mView.Keys().IsKeyDown(AsyncKey::Alt), m.alt) << m.modifiers.toInt();
+        EXPECT_EQ(mView.Keys().IsKeyDown(AsyncKey::Meta), m.meta) << m.modifiers.toInt();
+        EXPECT_EQ(mView.Keys().IsKeyDown(AsyncKey::AltOrMeta), m.alt || m.meta) << m.modifiers.toInt();
+    }
+    for (Qt::Key key : {Qt::Key_Super_L, Qt::Key_Super_R, Qt::Key_Meta}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::MetaModifier);
+        QApplication::sendEvent(&mView, &press);
+        EXPECT_TRUE(mView.Keys().IsKeyDown(AsyncKey::AltOrMeta)) << key;
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        QApplication::sendEvent(&mView, &release);
+        EXPECT_FALSE(mView.Keys().IsKeyDown(AsyncKey::AltOrMeta)) << key;
+    }
 }
 
 }  // namespace
