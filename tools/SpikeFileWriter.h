@@ -2,7 +2,9 @@
 // SpikeFileWriter: writes synthetic spike files (.mse, .mst, .mtt) for tests and
 // benchmarks: an optional header text padded to the 16384-byte block, then records
 // whose waveforms are one of a few distinct spike shapes plus noise, deterministic
-// from the seed, with rising timestamps and chosen stored cluster numbers.
+// from the seed, with rising timestamps and chosen stored cluster numbers. The demo
+// recording is closer to real tetrode data: units of very different sizes whose
+// clusters touch and overlap, over a background of small spikes.
 // Any thread; each call works on its own file or buffer.
 
 #include <cstdint>
@@ -22,7 +24,12 @@ struct SyntheticSpikes {
     // Stored cluster number of record i: clusterNumbers[i % size]; empty stores 0.
     std::vector<std::uint32_t> clusterNumbers;
     bool clusterByShape = false;            // store shape + 1 as the cluster number instead
+    // The demo recording: DemoUnits units (shape = unit index) and the small background
+    // spikes (shape = DemoUnits) in place of `shapes`; `amplitude` and `noise` still scale.
+    bool demo = false;
 };
+
+constexpr int DemoUnits = 5;
 
 // The records alone (count x record size bytes). shapeOut, when given, receives the
 // shape index of every record.
