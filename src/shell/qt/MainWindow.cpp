@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QLabel>
 #include <QMenuBar>
 #include <QProxyStyle>
@@ -128,6 +129,14 @@ void MainWindow::RepaintView() {
 void MainWindow::RefreshSideBars() {
     if (mClusterInformationBar != nullptr) mClusterInformationBar->RefreshList();
     if (mClusterDefinitionBar != nullptr) mClusterDefinitionBar->RefreshTree();
+}
+
+void MainWindow::RaiseFloatingPanes() {
+    for (QDockWidget* pane : {static_cast<QDockWidget*>(mClusterDefinitionBar),
+                              static_cast<QDockWidget*>(mClusterInformationBar),
+                              static_cast<QDockWidget*>(mFileExplorerBar)}) {
+        if (pane != nullptr && pane->isFloating() && pane->isVisible()) pane->raise();
+    }
 }
 
 QString MainWindow::TitleText() {

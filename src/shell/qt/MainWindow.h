@@ -45,6 +45,8 @@ public:
     void RefreshPlots();
     void RepaintView();
     virtual void RefreshSideBars();
+    // Puts the shown floating panes above the frame (after the frame was raised).
+    void RaiseFloatingPanes();
 
     // The action of a command id (menu item or key), null for an unknown id.
     QAction* Action(int id) const;

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -16,12 +18,23 @@ std::unique_ptr<MainWindow> Ostrevant3DApp::InitInstance(QSettings& settings) {
     }
     QObject::connect(frame.get(), &MainWindow::aboutRequested, frame.get(),
                      [window = frame.get()] { theApp.OnAppAbout(window); });
-    frame->show();
+    // The application's icon goes on every window it opens, the About box's too.
+    QApplication::setWindowIcon(ApplicationIcon());
+    frame->setWindowIcon(ApplicationIcon());
+    // Over the work area, frame included: the window manager maximises the window within
+    // it. Sized to the work area alone, the frame would push the title bar or the status
+    // bar off the screen. Without a window manager the window simply fills the area.
     if (QScreen* screen = frame->screen()) frame->setGeometry(screen->availableGeometry());
+    frame->showMaximized();
     frame->raise();
     frame->activateWindow();
+    // A pane that floated when the program last ended is a window of its own; it must not
+    // come back hidden behind the frame.
+    frame->RaiseFloatingPanes();
     return frame;
 }
+
+QIcon Ostrevant3DApp::ApplicationIcon() { return QIcon(QStringLiteral(":/icons/ostrevant3d.svg")); }
 
 void Ostrevant3DApp::OnAppAbout(QWidget* parent) {
     CAboutDlg about(parent);
@@ -31,10 +44,17 @@ void Ostrevant3DApp::OnAppAbout(QWidget* parent) {
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("About Ostrevant3D"));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Ostrevant 3D"), this));
-    layout->addWidget(new QLabel(QStringLiteral("Version 2.5.4"), this));
+    auto* top = new QHBoxLayout;
+    mIcon = new QLabel(this);
+    mIcon->setPixmap(Ostrevant3DApp::ApplicationIcon().pixmap(48, 48));
+    top->addWidget(mIcon, 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout;
+    texts->addWidget(new QLabel(QStringLiteral("Ostrevant 3D"), this));
+    texts->addWidget(new QLabel(QStringLiteral("Version 2.5.4"), this));
     mBuildDate = new QLabel(BuildDateText(), this);
-    layout->addWidget(mBuildDate);
+    texts->addWidget(mBuildDate);
+    top->addLayout(texts);
+    layout->addLayout(top);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     layout->addWidget(buttons);

@@ -6,16 +6,20 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QIcon>
 #include <QImage>
+#include <QLabel>
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <regex>
 #include <set>
 #include <unistd.h>
+#include <vector>
 
 #include "SpikeFileWriter.h"
 #include "clusters/ClusterEngineInterface.h"
@@ -31,6 +35,7 @@
 #include "shell/qt/MainView.h"
 #include "shell/qt/Ostrevant3DApp.h"
 #include "support/TempDir.h"
+#include "StackingOrder.h"
 
 namespace {
 
@@ -263,6 +268,36 @@ TEST_F(MainWindowTest, AFloatingPaneComesBackFloating) {
     EXPECT_TRUE(frame.FileExplorerBar()->isVisible());
     EXPECT_TRUE(frame.FileExplorerBar()->isFloating());
     EXPECT_FALSE(frame.ClusterDefinitionBar()->isVisible());
+    // Above the frame, which was raised when it opened: the X server's stacking order
+    // (bottom first) of the top-level windows.
+    QApplication::processEvents();
+    const std::vector<unsigned long> stack = StackingOrder();
+    const auto at = [&stack](WId window) { return std::find(stack.begin(), stack.end(), window) - stack.begin(); };
+    ASSERT_LT(at(frame.winId()), static_cast<long>(stack.size()));
+    ASSERT_LT(at(frame.FileExplorerBar()->winId()), static_cast<long>(stack.size()));
+    EXPECT_GT(at(frame.FileExplorerBar()->winId()), at(frame.winId()));
+}
+
+TEST_F(MainWindowTest, OpensMaximisedOverTheWorkAreaWithTheProgramsIcon) {
+    MainWindow& frame = Open();
+    QApplication::processEvents();
+    // Maximised, the window manager keeps title bar and status bar inside the work area.
+    EXPECT_TRUE(frame.isMaximized());
+    const QRect workArea = frame.screen()->availableGeometry();
+    EXPECT_TRUE(workArea.contains(frame.frameGeometry())) << frame.frameGeometry().x() << "," << frame.frameGeometry().y();
+    // Without a window manager nothing maximises it: it covers the work area as placed.
+    EXPECT_EQ(frame.geometry(), workArea);
+
+    for (const QIcon& icon : {frame.windowIcon(), QApplication::windowIcon()}) {
+        const QImage image = icon.pixmap(32, 32).toImage();
+        ASSERT_FALSE(image.isNull());
+        std::set<QRgb> colours;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) colours.insert(image.pixel(x, y));
+        EXPECT_GT(colours.size(), 8u) << "a picture, not a blank";
+    }
+    CAboutDlg about(&frame);
+    EXPECT_FALSE(about.IconLabel()->pixmap().isNull());
 }
 
 TEST(AboutBox, BuildDateFollowsTwoBlanksAsMonthDayYear) {

@@ -22,6 +22,8 @@ int main(int argc, char** argv) {
     format.setDepthBufferSize(24);
     QSurfaceFormat::setDefaultFormat(format);
     QApplication application(argc, argv);
+    // Ties the windows to the installed desktop entry (its icon and name in the dock).
+    QGuiApplication::setDesktopFileName(QStringLiteral("ostrevant3d"));
 
     platform::QtUserPrompts prompts;
     platform::QtWindowRequests windowRequests;
