@@ -530,9 +530,9 @@ int ClusterEngine::SetClusterBoundary(std::string line) {
     int cluster = 0;
     std::string body;
     if (ClusterBoundaryCommand::SplitLine(line, cluster, body) != StatusOk) return StatusInvalid;
-    // Lines come from files and the network: only the user's clusters may be named, never
-    // cluster 0, the extra index or the undo copies.
-    if (cluster < 1 || cluster > MaxUserClusters) return StatusInvalid;
+    // Lines come from files and the network: they may name any cluster that the user's
+    // commands reach (0 to 33), never the undo copies above, which only the engine writes.
+    if (cluster < 0 || cluster > ExtraCluster) return StatusInvalid;
     const int result = mBoundaries[cluster]->SetBoundaryFromString(std::move(body));
     if (result == StatusOk) mDefined[cluster] = true;
     return result;

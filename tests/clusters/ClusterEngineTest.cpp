@@ -364,15 +364,16 @@ TEST_F(ClusterEngineTest, ColourChangesOnlyForASingleSelection) {
     EXPECT_EQ(mEngine.ChangeCurrentClusterColor(), 0);
 }
 
-TEST_F(ClusterEngineTest, RefusesBoundaryLinesForClustersOutsideTheUsersOwn) {
+TEST_F(ClusterEngineTest, RefusesBoundaryLinesForTheUndoCopiesAndBadLines) {
     Define({7});
     mEngine.SaveUndoState();
     const auto undoCopyOf7 = Lines(40);
     ASSERT_FALSE(undoCopyOf7.empty());
     const std::vector<std::string> refused = {
         RangeLine(40, 0, 1, 0),
-        RangeLine(0, 0, 1, 0),
-        RangeLine(33, 0, 1, 0),
+        RangeLine(34, 0, 1, 0),
+        RangeLine(67, 0, 1, 0),
+        RangeLine(68, 0, 1, 0),
         RangeLine(100, 0, 1, 0),
         RangeLine(-1, 0, 1, 0),
         "-SetClusterBoundary \"UNK\" 4294967303 \"Range 0 1 0 \"",  // 2^32 + 7
@@ -398,6 +399,30 @@ TEST_F(ClusterEngineTest, RefusesBoundaryLinesForClustersOutsideTheUsersOwn) {
     ASSERT_EQ(mEngine.GetRange(9, 1, max, min), 0);
     EXPECT_EQ(max, 5);
     EXPECT_EQ(min, 5);
+}
+
+TEST_F(ClusterEngineTest, BoundaryLinesMayNameTheUnassignedAndTheExtraCluster) {
+    FakeSpikeData data(1, 4);
+    Define({1});
+    ASSERT_EQ(mEngine.SetClusterBoundary(RangeLine(0, 2, 50, -50)), 0);
+    ASSERT_EQ(mEngine.SetClusterBoundary(RangeLine(33, 3, 60, -60)), 0);
+    EXPECT_EQ(Lines(0), std::vector<std::string>{"-SetClusterBoundary \"ZeroCluster\" 0 \"Range 2 50 -50 \""});
+    EXPECT_EQ(Lines(33), std::vector<std::string>{RangeLine(33, 3, 60, -60)});
+    EXPECT_TRUE(mEngine.IsClusterDefined(33));
+
+    // Neither owns a mask bit: every spike lies inside all three clusters' boundaries
+    // but joins only cluster 1. The undo copy keeps and brings back the extra cluster.
+    ASSERT_EQ(mEngine.ReclassifyAllSpikes(), 0);
+    EXPECT_EQ(data.Masks(), std::vector<std::uint32_t>(4, Bit(1)));
+    EXPECT_EQ(Count(33), 0);
+    mEngine.SaveUndoState();
+    mEngine.SelectAllClusters();
+    EXPECT_EQ(Current(), 33);
+    mEngine.DeleteSelectedClusters();
+    EXPECT_FALSE(mEngine.IsClusterDefined(33));
+    mEngine.RestoreUndoState();
+    EXPECT_TRUE(mEngine.IsClusterDefined(33));
+    EXPECT_EQ(Lines(33), std::vector<std::string>{RangeLine(33, 3, 60, -60)});
 }
 
 TEST_F(ClusterEngineTest, BoundaryAccessorsBoundTheirArguments) {
