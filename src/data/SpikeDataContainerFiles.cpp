@@ -234,18 +234,15 @@ int SpikeDataContainer::ReadHeader(const std::string& path, IncomingFile& incomi
         return StatusOk;
     }
     const char* block = nullptr;
-    int result = mMvlFileIO->GetHeader(file, block);
-    if (result == StatusOk && std::memchr(block, '\0', HeaderSize) == nullptr) {
-        ShowMessage("Error, the header of file " + path +
-                    " is not terminated, please select a valid Morvelant Spike File");
-        result = StatusFailed;
-    }
-    if (result != StatusOk) {
+    if (mMvlFileIO->GetHeader(file, block) != StatusOk) {
         mMvlFileIO->CloseAllMvlFiles();
         return StatusFailed;
     }
     incoming.headerPresent = true;
     std::memcpy(incoming.header.data(), block, HeaderSize);
+    // The text ends at the block's last byte at the latest; the copy says so itself, so
+    // that every later reader and the written file agree on where it ends.
+    incoming.header[HeaderSize - 1] = 0;
     ReadHeaderSettings(*mMvlFileIO, file);
     ExtractFeatureDefinitions(HeaderText(block), [this](std::string& text) { return ConvertFeatureString(text); },
                               incoming.definitions);

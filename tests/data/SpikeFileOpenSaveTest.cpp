@@ -80,6 +80,37 @@ TEST_F(SpikeFileTest, OpenReadsEveryRecordKindWithAndWithoutHeader) {
     }
 }
 
+TEST_F(SpikeFileTest, AHeaderTextFillingTheWholeBlockEndsBeforeItsLastByte) {
+    // No NUL anywhere in the block: its last byte counts as the end of the text.
+    const std::string keys = "######## Morvelant Data File Header\r\n-RecordSize 304\r\n-ADMaxValue 1023\r\n"
+                             "\t-Feature Valley 0 1 0 31\r\n";
+    std::vector<std::uint8_t> bytes(16384, 'A');
+    std::copy(keys.begin(), keys.end(), bytes.begin());
+    SyntheticSpikes tetrode;
+    tetrode.count = 10;
+    const std::vector<std::uint8_t> records = MakeSpikeRecords(tetrode);
+    bytes.insert(bytes.end(), records.begin(), records.end());
+    const std::string path = mDir.File("full.mtt");
+    ASSERT_TRUE(WriteBytes(path, bytes));
+
+    ASSERT_EQ(mData.OpenSpikeFile(path), StatusOk) << testing::PrintToString(mPrompts.Messages());
+    EXPECT_EQ(mData.GetNumRecords(), 10);
+    EXPECT_EQ(Records(), records);
+    EXPECT_EQ(Ostrevant3DBase::mADMaxValue, 1023);
+    std::string feature;
+    mData.GetFeatureString(0, feature);
+    EXPECT_EQ(feature, "Valley 0 1 0 31");
+
+    // Written back, the text is the same and the block ends in its NUL.
+    mPrompts.QueuePath(mDir.File("saved.mtt"));
+    ASSERT_EQ(mData.SaveSpikeFile(), StatusOk);
+    const std::vector<std::uint8_t> saved = ReadBytes(mDir.File("saved.mtt"));
+    ASSERT_EQ(saved.size(), bytes.size());
+    EXPECT_TRUE(std::equal(saved.begin(), saved.begin() + 16383, bytes.begin()));
+    EXPECT_EQ(saved[16383], 0);
+    EXPECT_TRUE(std::equal(saved.begin() + 16384, saved.end(), bytes.begin() + 16384));
+}
+
 TEST_F(SpikeFileTest, RefusedFilesLeaveTheLoadedDataAsItWas) {
     const std::string sorted = LoadSortedFile();
     const std::vector<std::uint8_t> records = Records();
@@ -92,9 +123,6 @@ TEST_F(SpikeFileTest, RefusedFilesLeaveTheLoadedDataAsItWas) {
         bytes.insert(bytes.end(), tail.begin(), tail.end());
         return bytes;
     };
-    std::vector<std::uint8_t> noNul(16384 + tenRecords.size(), 'A');
-    std::memcpy(noNul.data(), "######## Morvelant", 18);
-    std::copy(tenRecords.begin(), tenRecords.end(), noNul.begin() + 16384);
     const std::vector<std::uint8_t> fullHeader = MakeHeaderBlock(DefaultHeaderText(4));
     const std::vector<std::uint8_t> shortHeader(fullHeader.begin(), fullHeader.begin() + 10000);
 
@@ -113,7 +141,6 @@ TEST_F(SpikeFileTest, RefusedFilesLeaveTheLoadedDataAsItWas) {
         {"zeros.mtt", std::vector<std::uint8_t>(3040, 0), NoRecords},
         {"short.mtt", shortHeader, "header of file"},
         {"stereo.mtt", withHeader(DefaultHeaderText(2), tenRecords), "header of file"},
-        {"nonul.mtt", noNul, "not terminated"},
         {"folder.mtt", std::nullopt, "is not a file"},
     };
     for (const Case& c : cases) {
