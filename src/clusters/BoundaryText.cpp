@@ -20,6 +20,8 @@ bool BoundaryText::NextFollowedByBlank() {
 
 int BoundaryText::LastInt() const { return ParseLeadingInt(mToken.c_str()); }
 
+std::int64_t BoundaryText::LastInt64() const { return ParseLeadingInt64(mToken.c_str()); }
+
 int BoundaryText::NextInt() {
     NextFollowedByBlank();
     return LastInt();
@@ -27,4 +29,8 @@ int BoundaryText::NextInt() {
 
 int BoundaryText::RestInt() const {
     return ParseLeadingInt(mPosition < mText.size() ? mText.c_str() + mPosition : "");
+}
+
+std::int64_t BoundaryText::RestInt64() const {
+    return ParseLeadingInt64(mPosition < mText.size() ? mText.c_str() + mPosition : "");
 }

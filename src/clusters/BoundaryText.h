@@ -6,6 +6,7 @@
 // copy of the text; one thread per object.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 class BoundaryText {
@@ -17,11 +18,16 @@ public:
     bool NextFollowedByBlank();
     // The number of the token taken last.
     int LastInt() const;
+    // The same without saturation to the int range (saturated to 64 bits instead), so
+    // that a caller can refuse a number beyond 32 bits.
+    std::int64_t LastInt64() const;
     // Takes the next token and answers its number.
     int NextInt();
     // The number at the start of the remaining text, which is not consumed.
     int RestInt() const;
+    std::int64_t RestInt64() const;
     bool AtEnd() const { return mPosition >= mText.size(); }
+    const std::string& LastToken() const { return mToken; }
     std::string Rest() const { return mText.substr(mPosition); }
 
 private:

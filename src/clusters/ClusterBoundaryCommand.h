@@ -24,4 +24,10 @@ inline constexpr const char* ConvexHullWord = "ConvexHull";
 // the reader's business.
 int SplitLine(const std::string& line, int& cluster, std::string& body);
 
+// Whether every bound and vertex coordinate of the line lies on the signed AD scale,
+// -32768..32768, the only values the acquisition program takes. When not, `boundary`
+// names the boundary, as "the range of feature 2 of cluster 3". A line that does not
+// split is taken as fitting: it names nothing to report.
+bool FitsAdScale(const std::string& line, std::string& boundary);
+
 }  // namespace ClusterBoundaryCommand

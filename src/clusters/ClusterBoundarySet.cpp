@@ -158,6 +158,13 @@ int ApplyBody(std::unique_ptr<Kind>& slot, const std::string& name, int number, 
     return result;
 }
 
+// A hull refuses a body without vertices before changing anything: a hull that was
+// there stays, one made for this body goes.
+int ApplyHullBody(std::unique_ptr<ConvexHullDef>& slot, const std::string& name, int number, const std::string& rest) {
+    if (slot) return slot->ParseBoundary(rest);
+    return ApplyBody(slot, name, number, rest);
+}
+
 }  // namespace
 
 int ClusterBoundarySet::SetBoundaryFromString(std::string body) {
@@ -174,7 +181,7 @@ int ClusterBoundarySet::SetBoundaryFromString(std::string body) {
         const int featureX = indices.NextInt();
         const int featureY = indices.NextInt();
         if (!InRange(featureX, NumRanges) || !InRange(featureY, NumRanges)) return StatusInvalid;
-        return ApplyBody(mHulls[featureX * 8 + featureY], mName, mNumber, rest);
+        return ApplyHullBody(mHulls[featureX * 8 + featureY], mName, mNumber, rest);
     }
     if (kind == ClusterBoundaryCommand::TemplateWord) {
         const int channel = indices.NextInt();

@@ -53,7 +53,8 @@ public:
     int GetBoundaryStrings(std::vector<std::string>& lines) const;
     int Clear();
     // Applies the quoted body of one boundary line; a failed parse deletes the boundary
-    // at that index. The parse result, or StatusInvalid.
+    // at that index, except a hull body without vertices, which leaves a hull that was
+    // there. The parse result, or StatusInvalid.
     int SetBoundaryFromString(std::string body);
 
     const std::string& Name() const { return mName; }

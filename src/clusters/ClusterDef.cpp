@@ -1,6 +1,7 @@
 #include "clusters/ClusterDef.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 
@@ -12,7 +13,7 @@
 
 namespace {
 
-bool OnScale(std::int64_t value) { return value >= BoundaryScaleMin && value <= BoundaryScaleMax; }
+bool FitsInt32(std::int64_t value) { return value >= INT32_MIN && value <= INT32_MAX; }
 
 // Sign of the cross product (ux, uy) x (vx, vy); 128-bit because the vectors may span
 // the whole int range (and a centroid offset is scaled by up to 50 vertices).
@@ -148,10 +149,15 @@ RangeDef::RangeDef(std::string clusterName, int clusterNumber, int feature)
 int RangeDef::ParseBoundary(std::string text) {
     BoundaryText reader(text);
     mFeature = reader.NextInt();
-    mMax = reader.NextInt();
-    mMin = reader.RestInt();
-    // Equal bounds (a one-spike cluster) are written by the writer and must read back.
-    if (mMin > mMax || !OnScale(mMin) || !OnScale(mMax)) return StatusInvalid;
+    reader.NextFollowedByBlank();
+    const std::int64_t max = reader.LastInt64();
+    const std::int64_t min = reader.RestInt64();
+    mMax = static_cast<int>(std::clamp<std::int64_t>(max, INT32_MIN, INT32_MAX));
+    mMin = static_cast<int>(std::clamp<std::int64_t>(min, INT32_MIN, INT32_MAX));
+    // Features beyond the AD scale (principal components, heights) need bounds beyond it:
+    // any 32-bit bound is read. Equal bounds (a one-spike cluster) are written by the
+    // writer and must read back.
+    if (min > max || !FitsInt32(min) || !FitsInt32(max)) return StatusInvalid;
     return StatusOk;
 }
 
@@ -184,33 +190,36 @@ ConvexHullDef::ConvexHullDef(std::string clusterName, int clusterNumber, int fea
 
 int ConvexHullDef::ParseBoundary(std::string text) {
     BoundaryText reader(text);
-    mFeature = reader.NextInt();
-    mFeatureY = reader.NextInt();
-    mNumVertices = 0;
-    while (mNumVertices < MaxHullVertices) {
+    const int featureX = reader.NextInt();
+    const int featureY = reader.NextInt();
+    std::vector<int> xs, ys;
+    while (static_cast<int>(xs.size()) < MaxHullVertices) {
         if (reader.AtEnd()) break;
         if (!reader.NextFollowedByBlank()) break;
-        mX[mNumVertices] = reader.LastInt();
+        const int x = reader.LastInt();
         if (reader.AtEnd()) break;
         const bool blankAfterY = reader.NextFollowedByBlank();
-        mY[mNumVertices] = reader.LastInt();
-        if (blankAfterY) {
-            ++mNumVertices;
-            continue;
-        }
-        if (OnScale(mY[mNumVertices])) ++mNumVertices;
-        break;
+        xs.push_back(x);
+        ys.push_back(reader.LastInt());
+        // The last y may end the text without its blank.
+        if (!blankAfterY) break;
     }
+    // A hull without vertices accepts nothing: it must not replace a hull that works.
+    if (xs.empty()) return StatusInvalid;
+    mFeature = featureX;
+    mFeatureY = featureY;
+    mNumVertices = static_cast<int>(xs.size());
+    std::copy(xs.begin(), xs.end(), mX.begin());
+    std::copy(ys.begin(), ys.end(), mY.begin());
     VerticesChanged();
     return StatusOk;
 }
 
 int ConvexHullDef::GetBoundaryString(std::string& out) const {
-    if (mNumVertices == 0) return StatusOk;
+    if (mNumVertices == 0) return StatusInvalid;
     std::vector<int> arguments{mFeature, mFeatureY};
     arguments.reserve(2 + 2 * static_cast<std::size_t>(mNumVertices));
     for (int i = 0; i < mNumVertices; ++i) {
-        if (!OnScale(mX[i]) || !OnScale(mY[i])) return StatusInvalid;
         arguments.push_back(mX[i]);
         arguments.push_back(mY[i]);
     }

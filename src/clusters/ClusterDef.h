@@ -5,8 +5,10 @@
 // two features. Each tests a spike record, writes itself as one "-SetClusterBoundary"
 // line (ClusterBoundaryCommand.h) and reads itself back from the body of such a line.
 // Boundaries are owned by the ClusterBoundarySet of their cluster, which creates, finds
-// and deletes them. Coordinates, bounds and feature values share the signed AD scale,
-// -32768..32768 inclusive where they are tested. User-interface thread only.
+// and deletes them. Template bounds share the signed AD scale of the samples,
+// -32768..32768; range bounds and hull vertices follow their features, which may reach
+// far beyond it (principal components), and take any 32-bit value. User-interface
+// thread only.
 
 #include <array>
 #include <cstdint>
@@ -98,9 +100,10 @@ public:
     ConvexHullDef(std::string clusterName, int clusterNumber);
     ConvexHullDef(std::string clusterName, int clusterNumber, int featureX, int featureY);
 
-    // Always 0, also when no vertex was read; keeps at most the first 50 vertices.
+    // Keeps at most the first 50 vertices. A body without a vertex is refused
+    // (StatusInvalid) and changes nothing.
     int ParseBoundary(std::string text) override;
-    // A hull without vertices leaves `out` unchanged and returns 0.
+    // A hull without vertices is not written: StatusInvalid, `out` unchanged.
     int GetBoundaryString(std::string& out) const override;
     // A hull with area: the point is not strictly beyond any edge line from the centroid
     // (decided in exact integer arithmetic, so points on an edge always pass).

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "clusters/ClusterBoundaryCommand.h"
 #include "clusters/ClusterEngineInterface.h"
 #include "context/Ostrevant3DBase.h"
 #include "data/SpikeDataContainerInterface.h"
@@ -227,34 +228,49 @@ void AcquisitionCommands::SendCluster() {
     dialog.mAllowMultiple = true;
     if (!mDialogs.RunObjectDialog(dialog)) return;
 
-    for (const std::string& entity : dialog.mSelectedObjects) {
-        Request((mVersion == 4 ? "-ResetClusters " : "-ClearClusters ") + entity);
-        for (int cluster = 1; cluster <= kLastCluster; ++cluster) {
-            std::vector<std::string> lines;
-            engine->GetClusterBoundaryStrings(cluster, lines);
-            for (std::string line : lines) {
-                if (const auto at = line.find("UNK"); at != std::string::npos) line.replace(at, 3, entity);
-                std::string command;
-                if (mVersion == 4) {
-                    std::string unquoted;
-                    for (char c : line)
-                        if (c != '"') unquoted += c;
-                    command = "-ProcessObjectCommand " + entity + " " + unquoted;
-                } else {
-                    if (const auto at = line.find("-SetCluster "); at != std::string::npos)
-                        line.replace(at, 12, "-SetClusterBoundary ");
-                    if (mNewProtocol) {
-                        if (const auto at = line.find("Template"); at != std::string::npos) {
-                            line.insert(at + 8, "\"");
-                            line.pop_back();
-                        }
-                    }
-                    command = line;
-                }
-                Request(command);
+    // The acquisition program takes the AD scale only; a boundary beyond it (a feature
+    // such as a principal component) stays here, and the user is told which.
+    std::vector<std::string> lines;
+    std::string notSent;
+    for (int cluster = 1; cluster <= kLastCluster; ++cluster) {
+        std::vector<std::string> clusterLines;
+        engine->GetClusterBoundaryStrings(cluster, clusterLines);
+        for (std::string& line : clusterLines) {
+            std::string boundary;
+            if (ClusterBoundaryCommand::FitsAdScale(line, boundary)) {
+                lines.push_back(std::move(line));
+            } else {
+                notSent += "\n" + boundary;
             }
         }
     }
+    for (const std::string& entity : dialog.mSelectedObjects) {
+        Request((mVersion == 4 ? "-ResetClusters " : "-ClearClusters ") + entity);
+        for (std::string line : lines) {
+            if (const auto at = line.find("UNK"); at != std::string::npos) line.replace(at, 3, entity);
+            std::string command;
+            if (mVersion == 4) {
+                std::string unquoted;
+                for (char c : line)
+                    if (c != '"') unquoted += c;
+                command = "-ProcessObjectCommand " + entity + " " + unquoted;
+            } else {
+                if (const auto at = line.find("-SetCluster "); at != std::string::npos)
+                    line.replace(at, 12, "-SetClusterBoundary ");
+                if (mNewProtocol) {
+                    if (const auto at = line.find("Template"); at != std::string::npos) {
+                        line.insert(at + 8, "\"");
+                        line.pop_back();
+                    }
+                }
+                command = line;
+            }
+            Request(command);
+        }
+    }
+    if (!notSent.empty())
+        Message("These boundaries lie beyond the range of -32768 to 32768 that the acquisition program takes, "
+                "and were not sent:" + notSent);
 }
 
 void AcquisitionCommands::SetRemoteHost() {

@@ -115,8 +115,10 @@ TEST(ClusterBoundarySet, ListsTemplatesThenRangesThenHulls) {
     EXPECT_NE(lines[1].find("\"Template 3 "), std::string::npos);
     EXPECT_NE(lines[2].find("\"Range 6 10 0 \""), std::string::npos);
     EXPECT_NE(lines[3].find("\"ConvexHull 0 1 0 0 1 -1 2 -2 \""), std::string::npos);
-    ASSERT_EQ(set.SetBoundaryFromString("ConvexHull 2 2 "), 0);  // no vertices: an empty line
-    EXPECT_EQ(Listing(set).back(), "");
+    // A hull without vertices is neither taken nor listed.
+    EXPECT_EQ(set.SetBoundaryFromString("ConvexHull 2 2 "), StatusInvalid);
+    EXPECT_EQ(set.FindConvexHull(2 * 8 + 2), nullptr);
+    EXPECT_EQ(Listing(set), lines);
 }
 
 TEST(ClusterBoundarySet, AppliesBodiesAndRefusesHostileOnes) {
@@ -133,7 +135,9 @@ TEST(ClusterBoundarySet, AppliesBodiesAndRefusesHostileOnes) {
         {"\"Range\" 2 \"100\" -1\"00 ", 0, "100,-100"},
         {"Range 2 7 7 ", 0, "7,7"},                 // equal bounds read back
         {"Range 2 -100 100 ", StatusInvalid, "none"},
-        {"Range 2 40000 -100 ", StatusInvalid, "none"},
+        {"Range 2 40000 -100 ", 0, "40000,-100"},   // features reach far beyond the AD scale
+        {"Range 2 2147483647 -2147483648 ", 0, "2147483647,-2147483648"},
+        {"Range 2 2147483648 0 ", StatusInvalid, "none"},   // beyond 32 bits
         {"Range 2 99999999999999999999 0 ", StatusInvalid, "none"},
         {"Range 2 0 -99999999999999999999 ", StatusInvalid, "none"},
         {"Range 8 1 0 ", StatusInvalid, "none"},
@@ -212,19 +216,27 @@ TEST(ClusterBoundarySet, ReadsHullBodies) {
         {HullBody(4), 4},
         {HullBody(60), 50},            // the first 50 are kept
         {HullBody(10000), 50},
-        {"ConvexHull 0 1 ", 0},
+        {"ConvexHull 0 1 ", 0},        // no vertex: refused
         {"ConvexHull 0 1", 0},
+        {"ConvexHull 0 1 7", 0},
         {HullBody(2, "7 20"), 3},      // the last y ends the text without a blank
-        {HullBody(2, "7 40000"), 2},   // ... and off the scale it is dropped
+        {HullBody(2, "7 370000"), 3},  // ... also far beyond the AD scale
         {HullBody(2, "7"), 2},         // an x without its y
         {HullBody(2, "7 "), 2},
     };
     for (const Case& c : cases) {
         ClusterBoundarySet set("UNK", 5);
-        EXPECT_EQ(set.SetBoundaryFromString(c.body), 0) << c.body.substr(0, 40);
+        EXPECT_EQ(set.SetBoundaryFromString(c.body), c.vertices > 0 ? 0 : StatusInvalid) << c.body.substr(0, 40);
         const ConvexHullDef* hull = set.FindConvexHull(1);
-        ASSERT_NE(hull, nullptr);
-        EXPECT_EQ(hull->NumVertices(), c.vertices) << c.body.substr(0, 40);
+        EXPECT_EQ(hull != nullptr ? hull->NumVertices() : 0, c.vertices) << c.body.substr(0, 40);
+    }
+    // A body without vertices leaves the hull that was there.
+    {
+        ClusterBoundarySet set("UNK", 5);
+        ASSERT_EQ(set.SetBoundaryFromString(HullBody(4)), 0);
+        EXPECT_EQ(set.SetBoundaryFromString("ConvexHull 0 1 "), StatusInvalid);
+        ASSERT_NE(set.FindConvexHull(1), nullptr);
+        EXPECT_EQ(set.FindConvexHull(1)->NumVertices(), 4);
     }
     ClusterBoundarySet set("UNK", 5);
     set.SetBoundaryFromString(HullBody(60));

@@ -183,11 +183,13 @@ TEST(ClusterDef, RefusesToWriteWhatCannotBeWritten) {
 
     RangeDef orphan("Error", 1, 0);
     EXPECT_EQ(orphan.GetBoundaryString(out), StatusInvalid);
-    EXPECT_EQ(Hull({0, 40000}, {0, 0}).GetBoundaryString(out), StatusInvalid);
+    EXPECT_EQ(out, untouched);
+    EXPECT_EQ(Hull({}, {}).GetBoundaryString(out), StatusInvalid);  // it would accept nothing
     EXPECT_EQ(out, untouched);
 
-    EXPECT_EQ(Hull({}, {}).GetBoundaryString(out), 0);  // an empty hull writes nothing
-    EXPECT_EQ(out, untouched);
+    // Vertices and bounds beyond the AD scale are written as they are.
+    ASSERT_EQ(Hull({0, 370000}, {-65535, 0}).GetBoundaryString(out), 0);
+    EXPECT_NE(out.find("\"ConvexHull 0 1 0 -65535 370000 0 \""), std::string::npos) << out;
 
     TemplateDef crossed("UNK", 1, 0);  // written unchanged; the reader decides
     crossed.mUpper[3] = -5;

@@ -247,7 +247,8 @@ TEST_F(ClusterEngineSorting, UndoSnapshotTakesEngineAndMasksTogether) {
     mEngine.DeleteCluster(1);
     for (int i = 0; i < 50; ++i) SpikeRecord::SetCellNumber(Record(i), 0);
     std::uint8_t* place = nullptr;
-    mData.AddRecords(1, SpikeRecord::TetrodeRecordSize, place);
+    ASSERT_EQ(mData.AddRecords(1, SpikeRecord::TetrodeRecordSize, place), StatusOk);
+    std::memset(place, 0, SpikeRecord::TetrodeRecordSize);   // the caller fills the room it asked for
     Ostrevant3DBase::RestoreUndoSnapshot();
     EXPECT_TRUE(mEngine.HasRange(1, 0));
     EXPECT_EQ(Members(1), 0);

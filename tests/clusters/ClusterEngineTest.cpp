@@ -448,7 +448,7 @@ TEST_F(ClusterEngineTest, BoundaryAccessorsBoundTheirArguments) {
     EXPECT_TRUE(mEngine.HasConvexHull(1, 2, 3));
     ASSERT_EQ(mEngine.SetConvexHull(1, 2, 3, {}, {}), 0);
     EXPECT_FALSE(mEngine.HasConvexHull(1, 2, 3));
-    EXPECT_EQ(Lines(1).back(), "");  // the empty hull's line
+    for (const std::string& line : Lines(1)) EXPECT_EQ(line.find("ConvexHull"), std::string::npos) << line;
 }
 
 TEST_F(ClusterEngineTest, EveryBoundaryWrittenToAFileReadsBackEqual) {

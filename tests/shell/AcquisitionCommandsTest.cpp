@@ -281,6 +281,27 @@ TEST_F(AcquisitionCommandsTest, SendDeliversTheBoundaryLinesInTheProtocolOfThePr
     }
 }
 
+TEST_F(AcquisitionCommandsTest, SendNamesTheBoundariesBeyondTheAdScaleInsteadOfSendingThem) {
+    LoadRecords();
+    ASSERT_EQ(mEngine.SetRange(1, 0, 50, 10), 0);
+    ASSERT_EQ(mEngine.SetRange(1, 5, 40000, -5), 0);
+    ASSERT_EQ(mEngine.SetConvexHull(3, 4, 6, {0, 370000, 0}, {0, 0, 10}), 0);
+    ASSERT_EQ(mEngine.SetConvexHull(3, 1, 2, {0, 32768, -32768}, {0, 0, 10}), 0);
+    ASSERT_EQ(mEngine.SetConvexHull(3, 2, 3, {}, {}), 0);   // no vertices: nothing to send
+    Ostrevant3DBase::mOnlineData = true;
+    Ostrevant3DBase::mDataName = "TT1";
+    StartServer().AddEntity({"TT1", "TTScAcqEnt", 304, {}});
+    mDialogs.pick = {"TT1"};
+    Commands().SendCluster();
+    EXPECT_EQ(RequestsFrom("-ClearClusters"),
+              (std::vector<std::string>{"-ClearClusters TT1", "-SetClusterBoundary \"TT1\" 1 \"Range 0 50 10 \"",
+                                        "-SetClusterBoundary \"TT1\" 3 \"ConvexHull 1 2 0 0 32768 0 -32768 10 \""}));
+    EXPECT_EQ(mPrompts.Messages(),
+              std::vector<std::string>{"These boundaries lie beyond the range of -32768 to 32768 that the acquisition "
+                                       "program takes, and were not sent:\nthe range of feature 5 of cluster 1\n"
+                                       "the convex hull of features 4 and 6 of cluster 3"});
+}
+
 TEST_F(AcquisitionCommandsTest, SendRefusalsSendNothing) {
     StartServer().AddEntity({"TT1", "TTScAcqEnt", 304, {}});
     auto& commands = Commands();

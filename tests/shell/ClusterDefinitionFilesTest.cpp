@@ -58,6 +58,38 @@ TEST_F(ClusterDefinitionFilesTest, SavedFileHoldsEveryClustersLinesWithTheDataNa
     EXPECT_EQ(ReadText(path).substr(0, 26), "-SetClusterBoundary \"ab\" 1");
 }
 
+TEST_F(ClusterDefinitionFilesTest, BoundariesOnFeaturesBeyondTheAdScaleReadBackEqual) {
+    // Principal components reach some 370000, heights 65535.
+    ASSERT_EQ(mEngine.SetRange(1, 0, 40000, -5), 0);
+    ASSERT_EQ(mEngine.SetRange(1, 3, 65535, 0), 0);
+    ASSERT_EQ(mEngine.SetConvexHull(2, 4, 5, {-370000, 370000, 0}, {0, 0, 2147483647}), 0);
+    ASSERT_EQ(mEngine.SetConvexHull(2, 6, 7, {}, {}), 0);   // a hull without vertices
+    ASSERT_EQ(mEngine.SetClusterBoundary(RangeLine("-SetClusterBoundary", 3, 2, 100, -100)), 0);
+    const auto saved = AllLines();
+    ASSERT_EQ(saved.size(), 4u);
+
+    const std::string path = mDir.File("wide.mcf");
+    std::string error;
+    ASSERT_TRUE(ClusterDefinitionFiles::Write(path, mEngine, "T1", error)) << error;
+    EXPECT_NE(ReadText(path).find("\"Range 0 40000 -5 \""), std::string::npos);
+    EXPECT_EQ(ReadText(path).find("ConvexHull 6 7"), std::string::npos);
+    EXPECT_EQ(ReadText(path).find("\r\n\r\n"), std::string::npos) << "no empty line";
+
+    mEngine.DeleteAllClusters();
+    ASSERT_EQ(ClusterDefinitionFiles::Read(path, mEngine), 0);
+    EXPECT_EQ(AllLines(), saved);
+}
+
+TEST_F(ClusterDefinitionFilesTest, AHullLineWithoutVerticesKeepsTheClustersHull) {
+    const std::string path = WriteText("hulls.mcf",
+                                       "-SetClusterBoundary \"T1\" 4 \"ConvexHull 0 1 0 0 10 0 10 10 \"\r\n"
+                                       "-SetClusterBoundary \"T1\" 4 \"ConvexHull 0 1 \"\r\n");
+    ASSERT_EQ(ClusterDefinitionFiles::Read(path, mEngine), 0);
+    std::vector<int> xs, ys;
+    ASSERT_EQ(mEngine.GetConvexHull(4, 0, 1, xs, ys), 0);
+    EXPECT_EQ(xs, (std::vector<int>{0, 10, 10}));
+}
+
 TEST_F(ClusterDefinitionFilesTest, NoBoundariesGiveAnEmptyFile) {
     const std::string path = WriteText("empty.mcf", "old text");
     std::string error;
