@@ -94,9 +94,8 @@ std::vector<int> ClusterDefinitionFiles::ClustersWithoutBoundaries(ClusterEngine
         if (!engine.IsClusterDefined(cluster)) continue;
         std::vector<std::string> lines;
         engine.GetClusterBoundaryStrings(cluster, lines);
-        // A hull without vertices writes an empty line, which restores nothing.
-        if (std::all_of(lines.begin(), lines.end(), [](const std::string& line) { return line.empty(); }))
-            clusters.push_back(cluster);
+        // A hull without vertices writes no line: such a cluster restores nothing either.
+        if (lines.empty()) clusters.push_back(cluster);
     }
     return clusters;
 }
