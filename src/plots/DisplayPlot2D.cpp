@@ -269,6 +269,8 @@ int DisplayPlot2D::DrawSpikes() {
     if (!PlaneFeatures(&horizontal, &vertical) || !records.HoldsFeature(horizontal) ||
         !records.HoldsFeature(vertical))
         return StatusFailed;
+    // The pick reads the points of the picture being drawn.
+    mCoordinates.Refresh(mSpikeData, {horizontal, vertical, 0}, 2);
 
     SeedRandomGenerator(static_cast<std::uint32_t>(std::time(nullptr)));
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
@@ -588,7 +590,7 @@ int DisplayPlot2D::PickNearestSpike(int x, int y) {
     }
     int horizontal = 0, vertical = 0;
     if (!loaded || !mMatricesSaved || !PlaneFeatures(&horizontal, &vertical) || !records.HoldsFeature(horizontal) ||
-        !records.HoldsFeature(vertical))
+        !records.HoldsFeature(vertical) || !mCoordinates.MakeCurrent(mSpikeData, {horizontal, vertical, 0}, 2))
         return -1;
 
     const double cursorX = x;
@@ -604,12 +606,10 @@ int DisplayPlot2D::PickNearestSpike(int x, int y) {
     const double halfHeight = mViewport[3] / 2.0;
     int nearest = -1;
     float nearestDistance = std::numeric_limits<float>::max();
-    const int horizontalOffset = records.featureOffset + 4 * horizontal;
-    const int verticalOffset = records.featureOffset + 4 * vertical;
-    for (int r = 0; r < records.count; ++r) {
-        const std::uint8_t* record = records.Record(r);
-        const double worldX = ReadInt32(record + horizontalOffset);
-        const double worldY = ReadInt32(record + verticalOffset);
+    const std::int32_t* points = mCoordinates.Values();
+    for (int r = 0; r < mCoordinates.Count(); ++r) {
+        const double worldX = points[2 * static_cast<std::size_t>(r)];
+        const double worldY = points[2 * static_cast<std::size_t>(r) + 1];
         const double w = combined[3] * worldX + combined[7] * worldY + combined[15];
         if (w == 0.0) continue;
         const double ndcX = (combined[0] * worldX + combined[4] * worldY + combined[12]) / w;

@@ -19,6 +19,7 @@
 #include "clusters/ClusterEngineInterface.h"
 #include "plots/DisplayPlot.h"
 #include "plots/PlotPropertiesDialogs.h"
+#include "plots/SpikeCoordinates.h"
 #include "plots/WaveformToolTip.h"
 
 class DisplayPlot2D : public DisplayPlot {
@@ -134,4 +135,7 @@ private:
     PropsDialog2D mPropsDialog;
     IntPoint mLastMouse;
     WaveformToolTip mToolTip;
+    // The spikes' horizontal and vertical feature values as of the last rebuild, for the
+    // pick.
+    SpikeCoordinates mCoordinates;
 };

@@ -136,6 +136,8 @@ void DisplayPlot3D::DrawSpikePoints() {
 
     int fx = 0, fy = 0, fz = 0;
     const std::uint8_t* buffer = mSpikeData != nullptr ? mSpikeData->GetRecordBuffer() : nullptr;
+    // The pick reads the points of the picture being drawn.
+    if (!AxisFeatures(fx, fy, fz) || !mCoordinates.Refresh(mSpikeData, {fx, fy, fz}, 3)) mCoordinates.Clear();
     if (buffer != nullptr && mClusterEngine != nullptr && AxisFeatures(fx, fy, fz)) {
         const int count = mSpikeData->GetNumRecords();
         const int size = mSpikeData->GetRecordSize();
@@ -419,38 +421,82 @@ void DisplayPlot3D::HideToolTip() {
     if (mWindowRequests != nullptr) mWindowRequests->PostRedraw();
 }
 
+DisplayPlot3D::NearestSpike DisplayPlot3D::FindNearestProjected(const SpikeCoordinates& points,
+                                                                const std::array<double, 16>& model,
+                                                                const std::array<double, 16>& projection,
+                                                                const std::array<int, 4>& viewport, double x,
+                                                                double y) {
+    NearestSpike nearest;
+    const int count = points.Count();
+    if (count <= 0 || points.Dims() != 3) return nearest;
+    const std::int32_t* values = points.Values();
+
+    // The exact distance of one spike, as gluProject places it; a spike it cannot
+    // project counts as lying at the window's origin.
+    auto exact = [&](int i, double* wx, double* wy) {
+        const std::int32_t* p = values + 3 * static_cast<std::size_t>(i);
+        double wz = 0.0;
+        *wx = 0.0;
+        *wy = 0.0;
+        gluProject(p[0], p[1], p[2], model.data(), projection.data(), viewport.data(), wx, wy, &wz);
+        return std::hypot(*wx - x, *wy - y);
+    };
+
+    // Every spike is first placed through the folded matrix, which rounds a little
+    // differently from gluProject's two steps; only spikes that come within a safe margin
+    // of the nearest so far are placed again exactly and compared as before. The margin
+    // is far wider than the folding's rounding (about 1e-9 of a distance), and a spike
+    // with a clip w close to 0, where the rounding grows, is always placed exactly.
+    std::array<double, 16> c{};
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 4; ++row)
+            for (int k = 0; k < 4; ++k) c[column * 4 + row] += projection[k * 4 + row] * model[column * 4 + k];
+    const double magnitude = static_cast<double>(points.MaxMagnitude());
+    const double wScale = (std::fabs(c[3]) + std::fabs(c[7]) + std::fabs(c[11])) * magnitude + std::fabs(c[15]);
+    const double wFloor = 1e-6 * wScale;
+    const double halfWidth = 0.5 * viewport[2];
+    const double halfHeight = 0.5 * viewport[3];
+
+    double best = std::numeric_limits<double>::infinity();
+    double reach = std::numeric_limits<double>::infinity();   // squared margin around best
+    for (int i = 0; i < count; ++i) {
+        const std::int32_t* p = values + 3 * static_cast<std::size_t>(i);
+        const double px = p[0], py = p[1], pz = p[2];
+        const double w = c[3] * px + c[7] * py + c[11] * pz + c[15];
+        if (std::fabs(w) > wFloor) {
+            const double inverse = 1.0 / w;
+            const double dx = viewport[0] + ((c[0] * px + c[4] * py + c[8] * pz + c[12]) * inverse + 1.0) * halfWidth - x;
+            const double dy = viewport[1] + ((c[1] * px + c[5] * py + c[9] * pz + c[13]) * inverse + 1.0) * halfHeight - y;
+            if (dx * dx + dy * dy > reach) continue;
+        }
+        double wx = 0.0, wy = 0.0;
+        const double distance = exact(i, &wx, &wy);
+        if (distance < best) {
+            best = distance;
+            nearest = {i, distance, wx, wy};
+            const double margin = best * (1.0 + 1e-6) + 1e-3;
+            reach = margin * margin;
+        }
+    }
+    return nearest;
+}
+
 int DisplayPlot3D::PickNearestSpike(int x, int y) {
     SetCursor(platform::CursorShape::Pick);
     const std::uint8_t* buffer = mSpikeData != nullptr ? mSpikeData->GetRecordBuffer() : nullptr;
     const int count = buffer != nullptr ? mSpikeData->GetNumRecords() : 0;
     int fx = 0, fy = 0, fz = 0;
     if (count <= 0 || !AxisFeatures(fx, fy, fz)) return 0;
+    if (!mCoordinates.MakeCurrent(mSpikeData, {fx, fy, fz}, 3)) return 0;
     const double flippedY = mWindowHeight - y;
-    const int size = mSpikeData->GetRecordSize();
-    const int featureOffset = mSpikeData->GetFeatureOffset();
-
-    double bestDistance = std::numeric_limits<double>::infinity();
-    int best = 0;
-    double bestX = 0.0, bestY = 0.0;
-    for (int i = 0; i < count; ++i) {
-        const std::uint8_t* record = buffer + static_cast<std::size_t>(i) * size;
-        const auto feature = [&](int f) { return SpikeRecord::Load<std::int32_t>(record + featureOffset + 4 * f); };
-        double wx = 0.0, wy = 0.0, wz = 0.0;
-        ProjectToWindowD(feature(fx), feature(fy), feature(fz), &wx, &wy, &wz);
-        const double distance = std::hypot(wx - x, wy - flippedY);
-        if (distance < bestDistance) {
-            bestDistance = distance;
-            best = i;
-            bestX = wx;
-            bestY = wy;
-        }
-    }
-    if (bestDistance > kPickRadius) {
+    const NearestSpike nearest =
+        FindNearestProjected(mCoordinates, mModelMatrix, mProjectionMatrix, mViewport, x, flippedY);
+    if (nearest.index < 0 || nearest.distance > kPickRadius) {
         HideToolTip();
         return 0;
     }
 
-    const std::uint8_t* record = buffer + static_cast<std::size_t>(best) * size;
+    const std::uint8_t* record = buffer + static_cast<std::size_t>(nearest.index) * mSpikeData->GetRecordSize();
     int cluster = static_cast<int>(SpikeRecord::Load<std::uint32_t>(record + mSpikeData->GetClusterMaskOffset()));
     MaskToLowestCluster(cluster);
     COLORREF color = 0;
@@ -461,7 +507,7 @@ int DisplayPlot3D::PickNearestSpike(int x, int y) {
         default: mToolTip.SetTetrodeRecord(record, color); break;
     }
     mToolTip.MoveNear(x, y);
-    mPickMarker = IntPoint{static_cast<int>(std::lround(bestX)), static_cast<int>(std::lround(bestY))};
+    mPickMarker = IntPoint{static_cast<int>(std::lround(nearest.winX)), static_cast<int>(std::lround(nearest.winY))};
     if (mWindowRequests != nullptr) mWindowRequests->PostRedraw();
     return 0;
 }

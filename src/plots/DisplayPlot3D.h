@@ -15,6 +15,7 @@
 #include "clusters/ClusterEngineInterface.h"
 #include "plots/DisplayPlot.h"
 #include "plots/PlotPropertiesDialogs.h"
+#include "plots/SpikeCoordinates.h"
 #include "plots/WaveformToolTip.h"
 #include "render/Camera3D.h"
 
@@ -45,6 +46,19 @@ public:
     // Shows the waveform of the spike drawn nearest to the mouse (window pixels, y from
     // the top) in the tool tip, or hides the tip when none lies within 10 pixels; 0.
     int PickNearestSpike(int x, int y);
+
+    // The spike whose point projects nearest to window point (x, y), y upward, through
+    // the given matrices and viewport, exactly as gluProject places it; of equally near
+    // spikes the first in record order. index -1 for no spikes.
+    struct NearestSpike {
+        int index = -1;
+        double distance = 0.0;
+        double winX = 0.0;
+        double winY = 0.0;
+    };
+    static NearestSpike FindNearestProjected(const SpikeCoordinates& points, const std::array<double, 16>& model,
+                                             const std::array<double, 16>& projection,
+                                             const std::array<int, 4>& viewport, double x, double y);
 
     // Which axes' tick labels the view angles leave readable (edge-on axes are hidden).
     struct TickLabelAxes {
@@ -94,4 +108,6 @@ private:
     // until the tip is hidden.
     std::optional<IntPoint> mPickMarker;
     std::vector<int> mTickLabelsDrawn;
+    // The spikes' X, Y and Z feature values as of the last rebuild, for the pick.
+    SpikeCoordinates mCoordinates;
 };

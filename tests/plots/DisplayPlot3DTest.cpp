@@ -3,8 +3,13 @@
 // at known feature positions drawn off-screen.
 #include <gtest/gtest.h>
 
+#include <GL/glu.h>
+
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "PlotFrameSupport.h"
 #include "RecordingToolTipWindow.h"
@@ -382,4 +387,93 @@ TEST_F(DisplayPlot3DWithSpikes, AsASidePlotOnlyItsTitleButtonsTakeClicks) {
     mPlot.SetVisible(false);
     EXPECT_EQ(mPlot.OnMouseButton(0, 100, 100, true), MouseRouteNotHandled) << "a hidden plot takes nothing";
     Ostrevant3DBase::mCanvas = nullptr;
+}
+
+namespace {
+
+// The pick as it read whole records: gluProject of every spike, the first of the
+// nearest by std::hypot.
+DisplayPlot3D::NearestSpike ReferencePick(const SpikeDataContainer& data, const std::array<double, 16>& model,
+                                          const std::array<double, 16>& projection, const std::array<int, 4>& viewport,
+                                          double x, double y) {
+    DisplayPlot3D::NearestSpike best;
+    best.distance = INFINITY;
+    for (int i = 0; i < data.GetNumRecords(); ++i) {
+        const std::uint8_t* record = data.GetRecordBuffer() + static_cast<std::size_t>(i) * data.GetRecordSize();
+        double wx = 0.0, wy = 0.0, wz = 0.0;
+        gluProject(SpikeRecord::Feature(record, 0), SpikeRecord::Feature(record, 1), SpikeRecord::Feature(record, 2),
+                   model.data(), projection.data(), viewport.data(), &wx, &wy, &wz);
+        const double distance = std::hypot(wx - x, wy - y);
+        if (distance < best.distance) best = {i, distance, wx, wy};
+    }
+    return best;
+}
+
+// A perspective view turned by two angles, the eye `distance` from the origin.
+void PerspectiveView(double angleY, double angleX, double distance, std::array<double, 16>& model,
+                     std::array<double, 16>& projection) {
+    const double f = 1.0 / std::tan(45.0 * M_PI / 360.0);
+    const double aspect = 1.3, zNear = 1.0, zFar = 1e6;
+    projection = {f / aspect, 0, 0, 0, 0, f, 0, 0, 0, 0, (zFar + zNear) / (zNear - zFar), -1,
+                  0, 0, 2 * zFar * zNear / (zNear - zFar), 0};
+    const double cy = std::cos(angleY), sy = std::sin(angleY), cx = std::cos(angleX), sx = std::sin(angleX);
+    // Rx(angleX) * Ry(angleY), then a step back along z; column-major.
+    model = {cy, sx * sy, -cx * sy, 0, 0, cx, sx, 0, sy, -sx * cy, cx * cy, 0, 13.0, -7.0, -distance, 1};
+}
+
+}  // namespace
+
+// The compact pick must choose what the record-by-record pick chose, to the bit, ties
+// and spikes behind the eye included.
+TEST(DisplayPlot3DPick, CompactPickChoosesTheSameSpikeAsTheRecordPick) {
+    constexpr int kCount = 20000;
+    constexpr int kRecordSize = 112;
+    SpikeDataContainer data;
+    std::uint8_t* place = nullptr;
+    ASSERT_EQ(data.AddRecords(kCount, kRecordSize, place), 0);
+    std::memset(place, 0, static_cast<std::size_t>(kCount) * kRecordSize);
+    std::uint32_t seed = 12345;
+    auto next = [&seed](int span) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(2 * span + 1)) - span;
+    };
+    for (int i = 0; i < kCount; ++i) {
+        std::uint8_t* record = place + static_cast<std::size_t>(i) * kRecordSize;
+        // Every seventh spike repeats an earlier one: exact ties.
+        for (int f = 0; f < 3; ++f) {
+            std::int32_t value = i % 7 == 6 ? SpikeRecord::Feature(place + (i / 2) * kRecordSize, f) : next(2048);
+            if (i % 101 == 0) value = f == 2 ? 1500 + i % 3 : 0;   // at and beside the eye's plane
+            std::memcpy(record + SpikeRecord::FeatureOffset + 4 * f, &value, 4);
+        }
+    }
+    SpikeCoordinates points;
+    ASSERT_TRUE(points.Refresh(&data, {0, 1, 2}, 3));
+
+    const std::array<int, 4> viewport = {5, 20, 800, 600};
+    const struct {
+        double angleY, angleX, distance;
+    } views[] = {{0, 0, 4000}, {0.7, -0.3, 4000}, {2.5, 1.1, 1500}, {-1.2, 0.4, 9000}};
+    int compared = 0;
+    for (const auto& v : views) {
+        std::array<double, 16> model{}, projection{};
+        PerspectiveView(v.angleY, v.angleX, v.distance, model, projection);
+        std::vector<std::pair<double, double>> cursors = {{405, 320}, {-500, 9000}, {0, 0}};
+        // Right on spikes, and half-way between two of them.
+        for (int i = 0; i < 60; ++i) {
+            const auto a = ReferencePick(data, model, projection, viewport, 100 + 11 * i, 80 + 9 * i);
+            cursors.emplace_back(a.winX, a.winY);
+            const auto b = ReferencePick(data, model, projection, viewport, 700 - 10 * i, 500 - 7 * i);
+            cursors.emplace_back((a.winX + b.winX) / 2, (a.winY + b.winY) / 2);
+        }
+        for (const auto& [x, y] : cursors) {
+            const auto expected = ReferencePick(data, model, projection, viewport, x, y);
+            const auto actual = DisplayPlot3D::FindNearestProjected(points, model, projection, viewport, x, y);
+            ASSERT_EQ(actual.index, expected.index) << x << " " << y;
+            ASSERT_EQ(actual.distance, expected.distance);
+            ASSERT_EQ(actual.winX, expected.winX);
+            ASSERT_EQ(actual.winY, expected.winY);
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, 4 * 123);
 }
