@@ -124,18 +124,34 @@ MouseRouteResult DisplayPlot::TitleButtonClick(int x, int y, int ownPlotId) {
 void DisplayPlot::DrawThroughDisplayList(int offset, const std::function<void()>& build, bool debugTimeAfterRebuild) {
     const Clock::time_point start = Clock::now();
     const auto list = static_cast<GLuint>(mDisplayListBase + offset);
-    if (mDirty) {
+    PlotOpenGL& gl = mPlotOpenGL;
+    // The kept image reaches one pixel beyond the plot on every side, where the frame's
+    // lines on the viewport's edges may land; within the frame.
+    const int x = std::max(0, mPosition.x - 1);
+    const int y = std::max(0, mPosition.y - 1);
+    const int width = std::min(mPosition.x + mWidth + 1, gl.FrameWidth()) - x;
+    const int height = std::min(mPosition.y + mHeight + 1, gl.FrameHeight()) - y;
+    if (!mDirty && (mImage.Show(x, y, width, height) || mListCompiled)) {
+        if (mListCompiled) glCallList(list);
+        gl.Flush();
+        DrawDebugTime(start);
+        return;
+    }
+    if (mImage.BeginCapture(gl, x, y, width, height)) {
+        build();
+        mImage.EndCapture(gl);
+        mImage.Show(x, y, width, height);
+        mListCompiled = false;
+    } else {
+        mImage.Drop();
         glNewList(list, GL_COMPILE_AND_EXECUTE);
         build();
         glEndList();
-        mDirty = false;
-        if (debugTimeAfterRebuild) DrawDebugTime(start);
-        mPlotOpenGL.Flush();
-        return;
+        mListCompiled = true;
     }
-    glCallList(list);
-    mPlotOpenGL.Flush();
-    DrawDebugTime(start);
+    mDirty = false;
+    if (debugTimeAfterRebuild) DrawDebugTime(start);
+    gl.Flush();
 }
 
 void DisplayPlot::DrawDebugTime(Clock::time_point start) {

@@ -15,6 +15,7 @@
 #include "plots/AsyncKeyState.h"
 #include "plots/DisplayPlotInterface.h"
 #include "plots/PlotDisplayProperties.h"
+#include "render/PlotImageCache.h"
 
 class DisplayPlot : public DisplayPlotInterface, public Ostrevant3DBase {
 public:
@@ -72,9 +73,12 @@ protected:
     // A click offered to a plot that is not the main plot: close or make-main when it
     // falls on a shown title button (MouseRouteChanged), else MouseRouteNotHandled.
     MouseRouteResult TitleButtonClick(int x, int y, int ownPlotId);
-    // The display-list drawing: rebuild through `build` when dirty (compiled and
-    // executed at mDisplayListBase + offset), else replay the list. The debug time is
-    // shown after a replay, and after a rebuild when debugTimeAfterRebuild.
+    // The kept-picture drawing: rebuild through `build` when dirty, else show the picture
+    // of the last rebuild. The picture is kept as an image of the plot's rectangle where
+    // the context has framebuffer objects (a frame then copies the unchanged plots
+    // instead of drawing them), else as the display list at mDisplayListBase + offset,
+    // compiled and executed. The debug time is shown after a replay, and after a rebuild
+    // when debugTimeAfterRebuild.
     void DrawThroughDisplayList(int offset, const std::function<void()>& build, bool debugTimeAfterRebuild);
     // "RT(ms): " and the time since start, at the plot's bottom right, in debug mode.
     void DrawDebugTime(Clock::time_point start);
@@ -108,4 +112,8 @@ protected:
     int mRangeMargin = 20;
     SizePair mSizePair;
     PlotDisplayProperties mProperties;
+
+private:
+    PlotImageCache mImage;
+    bool mListCompiled = false;   // the last rebuild went into the display list
 };

@@ -208,7 +208,7 @@ void DisplayPlot2D::Draw() {
                                      mViewYMax, -1, 1);
             glGetDoublev(GL_MODELVIEW_MATRIX, mModelviewMatrix.data());
             glGetDoublev(GL_PROJECTION_MATRIX, mProjectionMatrix.data());
-            glGetIntegerv(GL_VIEWPORT, mViewport.data());
+            mPlotOpenGL.GetViewport(mViewport.data());
             mMatricesSaved = true;
             DrawAxes();
             DrawSpikes();

@@ -92,7 +92,7 @@ void DisplayPlot3D::Draw() {
             mPlotOpenGL.SetPerspectiveView(mPosition.x, mPosition.y, &eye, &focus, 45.0f, mWidth, mHeight, 1,
                                            1000000);
             glGetDoublev(GL_PROJECTION_MATRIX, mProjectionMatrix.data());
-            glGetIntegerv(GL_VIEWPORT, mViewport.data());
+            mPlotOpenGL.GetViewport(mViewport.data());
             mCamera->GetAngles(&mViewAngleY, &mViewAngleX);
             DrawSpikePoints();
             DrawAxes3D();

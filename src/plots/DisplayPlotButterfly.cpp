@@ -34,7 +34,7 @@ void DisplayPlotButterfly::BuildPicture() {
     // Queries run at once even while the list compiles.
     glGetDoublev(GL_MODELVIEW_MATRIX, mModelviewMatrix);
     glGetDoublev(GL_PROJECTION_MATRIX, mProjectionMatrix);
-    glGetIntegerv(GL_VIEWPORT, mViewport);
+    mPlotOpenGL.GetViewport(mViewport);
 
     const double z = mProperties.mAxisDepth;
     const double ad = mADMaxValue;

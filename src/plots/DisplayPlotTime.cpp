@@ -86,7 +86,7 @@ void DisplayPlotTime::Draw() {
         gl.SetOrthoView(mPosition.x, mPosition.y, mWidth, mHeight, mTimeStart - mTimeOrigin, mTimeEnd - mTimeOrigin,
                         mYBottom, mYTop, -10, 10);
         glGetDoublev(GL_PROJECTION_MATRIX, mProjectionMatrix.data());
-        glGetIntegerv(GL_VIEWPORT, mViewport.data());
+        mPlotOpenGL.GetViewport(mViewport.data());
         glGetDoublev(GL_MODELVIEW_MATRIX, mModelviewMatrix.data());
         mMatricesSaved = true;
 

@@ -35,6 +35,7 @@ void LoadProjection(int x, int y, int width, int height) {
     glLoadIdentity();
 }
 
+
 void LookAt(const Vec3* cameraPos, const Vec3* focalPos) {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
@@ -78,6 +79,8 @@ int PlotOpenGL::SetupOpenGL(int type, RenderTarget* target) {
 
 int PlotOpenGL::BeginFrame(int width, int height) {
     if (!mReady || width <= 0 || height <= 0) return StatusFailed;
+    mBegunWidth = width;
+    mBegunHeight = height;
     if (mRenderType == RenderTypeOffscreen) return PrepareBitmap(width, height);
     return StatusOk;
 }
@@ -301,17 +304,28 @@ void PlotOpenGL::SetPerspectiveView(int x, int y, Vec3* cameraPos, Vec3* focalPo
 
 void PlotOpenGL::SetPerspectiveViewAspect(int x, int y, Vec3* cameraPos, Vec3* focalPos, float fovy,
                                           float aspect, int width, int height, int zNear, int zFar) {
-    LoadProjection(x, y, width, height);
+    LoadProjection(x - mViewportOrigin[0], y - mViewportOrigin[1], width, height);
     gluPerspective(fovy, aspect, zNear, zFar);
     LookAt(cameraPos, focalPos);
 }
 
 void PlotOpenGL::SetOrthoView(int x, int y, int width, int height, double left, double right, double bottom,
                               double top, double zNear, double zFar) {
-    LoadProjection(x, y, width, height);
+    LoadProjection(x - mViewportOrigin[0], y - mViewportOrigin[1], width, height);
     glOrtho(left, right, bottom, top, zNear, zFar);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
+}
+
+void PlotOpenGL::SetViewportOrigin(int x, int y) {
+    mViewportOrigin[0] = x;
+    mViewportOrigin[1] = y;
+}
+
+void PlotOpenGL::GetViewport(int* viewport) const {
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    viewport[0] += mViewportOrigin[0];
+    viewport[1] += mViewportOrigin[1];
 }
 
 void PlotOpenGL::Translate(float x, float y, float z) { glTranslatef(x, y, z); }

@@ -70,6 +70,16 @@ public:
     void SetOrthoView(int x, int y, int width, int height, double left, double right,
                       double bottom, double top, double zNear, double zFar);
 
+    // Where the window's origin lies in the framebuffer being drawn: a plot drawn into an
+    // image of its own is placed with its window position and lands at the image's
+    // origin. (0, 0) while drawing into the frame.
+    void SetViewportOrigin(int x, int y);
+    // The size of the frame begun last.
+    int FrameWidth() const { return mBegunWidth; }
+    int FrameHeight() const { return mBegunHeight; }
+    // The current viewport in window pixels (GL_VIEWPORT with the origin put back).
+    void GetViewport(int* viewport) const;
+
     // Moves the current model-view matrix by (x, y, z): a chart's step to its row.
     void Translate(float x, float y, float z);
 
@@ -134,6 +144,9 @@ private:
     void CallGlyphs(const std::string& text);
     GlyphFont* Font();
 
+    int mViewportOrigin[2] = {0, 0};
+    int mBegunWidth = 0;
+    int mBegunHeight = 0;
     int mRenderType = 0;
     RenderTarget* mTarget = nullptr;
     bool mReady = false;

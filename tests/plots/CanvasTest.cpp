@@ -16,6 +16,7 @@
 #include "data/SpikeDataContainer.h"
 #include "plots/Canvas.h"
 #include "plots/DisplayPlot.h"
+#include "render/PlotImageCache.h"
 #include "render/PlotOpenGL.h"
 
 namespace {
@@ -561,6 +562,66 @@ TEST_F(CanvasFrame, DrawsTheProgramsPlotsToAPicture) {
     Ostrevant3DBase::mFeatureX = savedFeatures[0];
     Ostrevant3DBase::mFeatureY = savedFeatures[1];
     Ostrevant3DBase::mFeatureZ = savedFeatures[2];
+    Ostrevant3DBase::mSpikeData = nullptr;
+    Ostrevant3DBase::mClusterEngine = nullptr;
+}
+
+// A frame that copies the pictures of the plots that did not change must show the same
+// pixels as a frame that draws every plot again, and the plots as one drawn straight
+// into the frame without kept pictures.
+TEST_F(CanvasFrame, KeptPlotPicturesShowTheSamePixelsAsRedrawnPlots) {
+    constexpr int kWidth = 800;
+    constexpr int kHeight = 500;
+    SavedView view(kWidth, kHeight);
+    SpikeDataContainer data;
+    RColor colors;
+    ClusterEngine engine(colors);
+    SyntheticSpikes spikes;
+    spikes.channels = 4;
+    spikes.count = 3000;
+    spikes.clusterByShape = true;   // one cluster a spike: no colour drawn at random
+    ASSERT_EQ(LoadSyntheticSpikes(data, spikes), 0);
+    Ostrevant3DBase::mSpikeData = &data;
+    Ostrevant3DBase::mClusterEngine = &engine;
+    ASSERT_EQ(engine.DefineClustersFromSpikes(), 0);
+    engine.SelectCluster(2);
+    const int savedAdMax = Ostrevant3DBase::mADMaxValue;
+    Ostrevant3DBase::mADMaxValue = 2048;
+    {
+        Canvas canvas;   // the default layout: the 3D plot and the three planes
+        Ostrevant3DBase::mCanvas = &canvas;
+        canvas.Layout();
+        auto frame = [&] {
+            EXPECT_EQ(canvas.Redraw(), 0);
+            mHeight = kHeight;
+            return Present();
+        };
+        canvas.InvalidateAll();
+        frame();
+        // A wheel step changes the 3D plot alone; the planes come from their pictures.
+        ASSERT_EQ(canvas.OnMouseWheel(0, 120, 100, 100), MouseRouteChanged);
+        const QImage kept = frame();
+        canvas.InvalidateAll();
+        const QImage redrawn = frame();
+        PlotImageCache::SetEnabled(false);
+        canvas.InvalidateAll();
+        const QImage direct = frame();
+        PlotImageCache::SetEnabled(true);
+
+        EXPECT_GT(Count(redrawn, 0x808080, 0, 0, kWidth - 1, kHeight - 21), 1000) << "the plots' frames";
+        int keptDiffers = 0, directDiffers = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                keptDiffers += At(kept, x, y) != At(redrawn, x, y) ? 1 : 0;
+                // Drawn straight into the frame, a tick label at the top of the 3D plot
+                // may reach into the strip; a kept picture ends a pixel above its plot.
+                if (y < kHeight - 20) directDiffers += At(direct, x, y) != At(redrawn, x, y) ? 1 : 0;
+            }
+        EXPECT_EQ(keptDiffers, 0);
+        EXPECT_EQ(directDiffers, 0);
+        Ostrevant3DBase::mCanvas = nullptr;
+    }
+    Ostrevant3DBase::mADMaxValue = savedAdMax;
     Ostrevant3DBase::mSpikeData = nullptr;
     Ostrevant3DBase::mClusterEngine = nullptr;
 }
