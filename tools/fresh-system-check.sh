@@ -25,6 +25,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 work="${1:-$(mktemp -d /var/tmp/ostrevant-fresh.XXXXXX)}"
+mkdir -p "$work"
 [ "$(id -u)" -eq 0 ] || { echo "fresh-system-check: run as root" >&2; exit 2; }
 command -v mmdebstrap >/dev/null || { echo "fresh-system-check: needs mmdebstrap (apt-get install mmdebstrap)" >&2; exit 2; }
 
