@@ -131,8 +131,10 @@ void RemoveFeatureLines(char* text, std::size_t capacity) {
         if (position == std::string::npos || position == 0) return;
         const std::size_t lineEnd = upper.find(LineEnd, position);
         if (lineEnd == std::string::npos) {
+            // The last line goes; lines of the other kind may still stand before it.
             text[position] = '\0';
-            return;
+            length = position;
+            continue;
         }
         const std::size_t tail = lineEnd + LineEnd.size();
         std::memmove(text + position, text + tail, length - tail);

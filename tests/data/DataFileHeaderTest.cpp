@@ -95,6 +95,9 @@ TEST(DataFileHeader, RemovesFeatureLines) {
         {"both kinds, any case", Magic + "-PARAMALGORITHM P 1 1\r\n-a 1\r\n-feature Q 0 0\r\n-b 2\r\n",
          Magic + "-a 1\r\n-b 2\r\n"},
         {"last line without CR LF is cut at the keyword", Magic + "-a 1\r\n  -Feature Peak 0 0", Magic + "-a 1\r\n  "},
+        {"an older line without CR LF last, feature lines before it",
+         Magic + "\t-Feature Peak 0 0\r\n-a 1\r\n\t-Feature Valley 1 0\r\n-PARAMALGORITHM Peak 1 1",
+         Magic + "\t-a 1\r\n\t"},
         {"keyword at position 0 stays", "-Feature Peak 0 0\r\n", "-Feature Peak 0 0\r\n"},
         {"nothing to remove", Magic, Magic},
     };
