@@ -113,6 +113,9 @@ public:
     int CountSpikesInSeveralClusters() const;
 
 private:
+    // A "PCA" definition's channel gets its tables computed from the records and handed
+    // to the feature set before the definition is set.
+    void PreparePcaTables(const std::string& definition);
     // Layout of the records now held (the numbers of every spike record; 0 before).
     int SetRecordLayout();
     int ConvertMasksToClusterNumbers();

@@ -29,7 +29,16 @@ int SpikeDataContainer::SelectFeatures() {
     RemoveFeatureLines(header);
     for (int row = 0; row < FeatureDialog::NumRows; ++row) {
         std::string text = dialog.ComposeFeatureString(row);
-        if (SetFeature(text) != StatusOk) ShowMessage(FormatC("Error setting feature %d", row));
+        PreparePcaTables(text);
+        const int result = mFeatureCalcSet->SetComputableFeature(text);
+        if (result == StatusInvalid) {
+            // Its values would stay those of the feature before, under the new name.
+            ShowMessage(FormatC("Error, feature %d \"%s\" cannot be calculated for data of %d channel(s); feature %d "
+                                "stays as it was",
+                                row, text.c_str(), mNumChannels, row));
+        } else if (result != StatusOk) {
+            ShowMessage(FormatC("Error setting feature %d", row));
+        }
         if (mFeatureCalcSet->GetFeature(row, text) != StatusOk) {
             // A refused feature leaves its slot empty: no line describes it.
             ShowMessage(FormatC("Error getting feature string %d", row));

@@ -152,6 +152,11 @@ int SpikeDataContainer::GetFeatureString(int index, std::string& text) {
 
 int SpikeDataContainer::SetFeature(const std::string& definition) {
     if (!mFeatureCalcSet) return StatusInvalid;
+    PreparePcaTables(definition);
+    return mFeatureCalcSet->SetFeature(definition);
+}
+
+void SpikeDataContainer::PreparePcaTables(const std::string& definition) {
     std::string upper = definition;
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (upper.find("PCA") != std::string::npos) {
@@ -173,7 +178,6 @@ int SpikeDataContainer::SetFeature(const std::string& definition) {
         }
         mFeatureCalcSet->SetPcaData(channel, std::move(eigenvectors), std::move(means));
     }
-    return mFeatureCalcSet->SetFeature(definition);
 }
 
 int SpikeDataContainer::RecalculateFeatures() {

@@ -33,6 +33,10 @@ public:
     // Parses and accepts a feature string; 0, StatusFeatureError, or the refusal of
     // ParseExtraArguments (which empties the accepted string).
     int SetFeatureString(const std::string& text);
+    // Whether records of `channels` channels can be computed at all: false when every
+    // such record would be refused whatever its samples hold (a channel the records
+    // lack, a kind the record size does not support, tables that are missing).
+    virtual bool CanCompute(int channels) const { return FitsRecord(channels); }
     // The last accepted string; StatusFeatureError (and empty out) when there is none.
     int GetFeatureString(std::string& out) const;
 

@@ -163,6 +163,7 @@ public:
     explicit FeatureCalcNormalizedPeak(int featureIndex)
         : FeatureCalcKind(featureIndex, "NormalizedPeak", 1000.0) {}
     int CalculateSE(std::uint8_t*) const override { return StatusFeatureError; }
+    bool CanCompute(int channels) const override { return channels != 1 && FitsRecord(channels); }
     template <int K>
     int Compute(std::uint8_t* record) const {
         double sum = 0.0;
@@ -220,6 +221,7 @@ class FeatureCalcArctanPeak : public FeatureCalcKind<FeatureCalcArctanPeak> {
 public:
     explicit FeatureCalcArctanPeak(int featureIndex) : FeatureCalcKind(featureIndex, "ArctanPeak") {}
     int CalculateSE(std::uint8_t*) const override { return StatusFeatureError; }
+    bool CanCompute(int channels) const override { return channels != 1 && FitsRecord(channels); }
     template <int K>
     int Compute(std::uint8_t* record) const {
         const double quotient = static_cast<double>(PeakOf<K>(record, mChannel)) /
@@ -247,13 +249,9 @@ public:
             StoreValue(record, DoubleToInt32(mScale * -32768.0));
             return StatusOk;
         } else {
+            if (!TablesFit()) return StatusFeatureError;
             const gsl_matrix* matrix = mEigenvectors[mChannel].get();
             const std::vector<double>& means = mMeans[mChannel];
-            if (matrix == nullptr || mComponent < 0 || static_cast<std::size_t>(mComponent) >= matrix->size2 ||
-                matrix->size1 <= static_cast<std::size_t>(mLastSample) ||
-                means.size() <= static_cast<std::size_t>(mLastSample)) {
-                return StatusFeatureError;
-            }
             double sum = 0.0;
             for (int s = mFirstSample; s <= mLastSample; ++s) {
                 const double weight = matrix->data[static_cast<std::size_t>(s) * matrix->tda + mComponent];
@@ -264,8 +262,20 @@ public:
         }
     }
     int GetComponent() const { return mComponent; }
+    bool CanCompute(int channels) const override {
+        return FitsRecord(channels) && (channels != 4 || TablesFit());
+    }
 
 private:
+    // The channel has tables, and they hold the component and every sample of the range.
+    bool TablesFit() const {
+        const gsl_matrix* matrix = mEigenvectors[mChannel].get();
+        const std::vector<double>& means = mMeans[mChannel];
+        return matrix != nullptr && mComponent >= 0 && static_cast<std::size_t>(mComponent) < matrix->size2 &&
+               matrix->size1 > static_cast<std::size_t>(mLastSample) &&
+               means.size() > static_cast<std::size_t>(mLastSample);
+    }
+
     const PcaEigenvectorTable& mEigenvectors;
     const PcaMeanTable& mMeans;
     int mComponent;

@@ -45,29 +45,54 @@ std::unique_ptr<FeatureCalc> FeatureCalcSet::CreateCalculator(int kind, int inde
     }
 }
 
-int FeatureCalcSet::SetFeature(const std::string& text) {
+int FeatureCalcSet::ParseFeature(const std::string& text, int& index, std::unique_ptr<FeatureCalc>& calc) {
     mArgs.ProcessString(text.c_str());
+    index = -1;
     if (mArgs.mArgc < 3) {
         mLastError = "SetFeature: Feature string contains less than 4 arguments";
         return StatusFeatureError;
     }
-    const int index = ParseLeadingInt(mArgs.mArgv[1]);
+    index = ParseLeadingInt(mArgs.mArgv[1]);
     const int kind = FindKind(mArgs.mArgv[0]);
     if (kind < 0) {
         mLastError = "SetFeature: Unrecognized feature name";
+        index = -1;
         return StatusFeatureError;
     }
     if (index < 0 || index >= NumSlots) {
         mLastError = FormatC("SetFeature: Feature index %d is not valid", index);
+        index = -1;
         return StatusFeatureError;
     }
-    mFeatures[index] = CreateCalculator(kind, index);
-    if (mFeatures[index]->SetFeatureString(text) != 0) {
-        mFeatures[index].reset();
+    calc = CreateCalculator(kind, index);
+    if (calc->SetFeatureString(text) != 0) {
+        calc.reset();
         mLastError = FormatC("SetFeature: Error parsing feature string: \"%s\"", text.c_str());
         return StatusFeatureError;
     }
     return StatusOk;
+}
+
+int FeatureCalcSet::SetFeature(const std::string& text) {
+    int index = -1;
+    std::unique_ptr<FeatureCalc> calc;
+    const int result = ParseFeature(text, index, calc);
+    // A refused string of a known kind and slot empties that slot.
+    if (index >= 0) mFeatures[index] = std::move(calc);
+    return result;
+}
+
+int FeatureCalcSet::SetComputableFeature(const std::string& text) {
+    int index = -1;
+    std::unique_ptr<FeatureCalc> calc;
+    const int result = ParseFeature(text, index, calc);
+    if (result == StatusOk && !calc->CanCompute(mNumChannels)) {
+        mLastError = FormatC("SetFeature: \"%s\" cannot be calculated for records of %d channels", text.c_str(),
+                             mNumChannels);
+        return StatusInvalid;
+    }
+    if (index >= 0) mFeatures[index] = std::move(calc);
+    return result;
 }
 
 int FeatureCalcSet::GetFeature(int index, std::string& out) {

@@ -31,6 +31,10 @@ public:
     // string leaves the slot empty; an unknown kind word or a slot outside 0..7 leaves
     // it as it was.
     int SetFeature(const std::string& text);
+    // As SetFeature, but a calculator that cannot compute the set's records at all
+    // (FeatureCalc::CanCompute) is not taken: the slot keeps what it had, and the
+    // answer is StatusInvalid.
+    int SetComputableFeature(const std::string& text);
     // The feature string of a slot; "Null Feature" for an empty slot (with an error).
     int GetFeature(int index, std::string& out);
     // The eight features of one record whose samples start at `samples`; a refused or
@@ -57,6 +61,8 @@ public:
 
 private:
     std::unique_ptr<FeatureCalc> CreateCalculator(int kind, int index);
+    // A calculator for the string, of the slot it names; 0 or StatusFeatureError.
+    int ParseFeature(const std::string& text, int& index, std::unique_ptr<FeatureCalc>& calc);
     int SetDefaults(int channels, const char* const (&strings)[8]);
 
     std::array<std::unique_ptr<FeatureCalc>, 8> mFeatures;

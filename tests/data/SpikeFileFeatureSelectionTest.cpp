@@ -104,6 +104,57 @@ TEST_F(FeatureSelectionTest, OkSetsTheChosenFeaturesAndReportsRefusedOnes) {
     }
 }
 
+TEST_F(FeatureSelectionTest, AFeatureTheDataCannotGiveKeepsTheColumnAsItWas) {
+    struct Case {
+        const char* file;
+        int channels;
+        int entry;       // feature list entry chosen for row 1
+        int electrode;
+        const char* refused;
+    };
+    const Case cases[] = {
+        {"single.mse", 1, 0, 3, "Peak 1 3 0 31"},             // electrode 3 on one channel
+        {"single.mse", 1, 5, 0, "NormalizedPeak 1 0 0 31"},   // a kind single electrodes lack
+        {"stereo.mst", 2, 10, 2, "PCA 1 2 0 31 1"},           // a channel the data lacks
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refused);
+        mPrompts.Clear();
+        mPrompts.QueueAnswer(platform::PromptAnswer::No);   // the file before is not saved
+        ASSERT_EQ(mData.OpenSpikeFile(WriteFile(c.file, c.channels, 6)), StatusOk);
+        mPrompts.Clear();
+        mData.RecalculateFeatures();
+        std::string before;
+        mData.GetFeatureString(1, before);
+        std::vector<int> values;
+        for (unsigned r = 0; r < 6; ++r) {
+            int value = 0;
+            mData.GetFeatureValue(r, 1, value);
+            values.push_back(value);
+        }
+        mRunner.SetAction([&c](FeatureDialog& dialog) {
+            dialog.mFeatureIndex[1] = c.entry;
+            dialog.mElectrode[1] = c.electrode;
+            return true;
+        });
+        mData.SelectFeatures();
+
+        EXPECT_EQ(mPrompts.Messages(),
+                  std::vector<std::string>{"Error, feature 1 \"" + std::string(c.refused) +
+                                           "\" cannot be calculated for data of " + std::to_string(c.channels) +
+                                           " channel(s); feature 1 stays as it was"});
+        std::string after;
+        mData.GetFeatureString(1, after);
+        EXPECT_EQ(after, before);
+        EXPECT_NE(FeatureLines(HeaderTextOf(mData)).find(before + "|"), std::string::npos);
+        for (unsigned r = 0; r < 6; ++r) {
+            int value = 0;
+            mData.GetFeatureValue(r, 1, value);
+            EXPECT_EQ(value, values[r]) << r;
+        }
+    }
+}
+
 TEST_F(FeatureSelectionTest, PrincipalComponentOnStereotrodeDataIsTheFixedValue) {
     ASSERT_EQ(mData.OpenSpikeFile(WriteFile("cell.mst", 2, 8)), StatusOk);
     mRunner.SetAction([](FeatureDialog& dialog) {
