@@ -462,6 +462,15 @@ int ClusterEngine::GetLRatio(int cluster, double& value) {
     return StatusOk;
 }
 
+int ClusterEngine::GetQualityFeatureCount(int cluster, int& measured, int& offered) {
+    measured = 0;
+    offered = 0;
+    if (!IsVisible(cluster)) return StatusInvalid;
+    measured = mQualityFeaturesMeasured[cluster];
+    offered = static_cast<int>(std::count(mQualityFeatures.begin(), mQualityFeatures.end(), true));
+    return StatusOk;
+}
+
 // ---------------------------------------------------------------- time ranges
 
 int ClusterEngine::GetClusterTimeRange(int cluster, std::uint64_t& start, std::uint64_t& end) {

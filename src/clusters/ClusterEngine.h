@@ -106,6 +106,7 @@ public:
     int GetConvexHull(int cluster, int featureX, int featureY, std::vector<int>& xs, std::vector<int>& ys) override;
     int ComputeConvexHull(std::vector<IntPoint>& points) override;
     int ReservedOperation7(int, int) override { return 0; }
+    int GetQualityFeatureCount(int cluster, int& measured, int& offered) override;
 
     // The boundary set of one index 0..67 (null for any other), for the operations
     // that walk records with it.
@@ -167,6 +168,7 @@ private:
     std::array<int, NumClusterSlots> mSpikeCount{};
     std::array<double, NumClusterSlots> mIsolationDistance{};
     std::array<double, NumClusterSlots> mLRatio{};
+    std::array<int, NumClusterSlots> mQualityFeaturesMeasured{};   // 0: not measured
     std::array<bool, NumClusterSlots> mDefined{};
     std::array<bool, NumClusterSlots> mSelected{};
     std::array<bool, NumClusterSlots> mPopulated{};

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "clusters/ColorRef.h"
+#include "context/StatusCode.h"
 
 // One point of a polygon in feature space or in window coordinates.
 struct IntPoint {
@@ -146,4 +147,15 @@ public:
     // Replaces the points by their convex hull; StatusInvalid for an empty list.
     virtual int ComputeConvexHull(std::vector<IntPoint>& points) = 0;
     virtual int ReservedOperation7(int, int) = 0;
+
+    // The number of features a cluster's isolation distance and L-ratio were measured on
+    // (`measured`, 0 when they could not be measured) and the number of quality features
+    // (`offered`). Fewer are measured when the quality features are linearly dependent
+    // over the data. StatusInvalid, with both 0, for an index outside 0..33.
+    virtual int GetQualityFeatureCount(int cluster, int& measured, int& offered) {
+        (void)cluster;
+        measured = 0;
+        offered = 0;
+        return StatusInvalid;
+    }
 };

@@ -28,6 +28,7 @@ void ClusterEngine::MeasureClusters(const std::vector<int>& clusters) {
     for (int cluster : clusters) {
         mIsolationDistance[cluster] = NotMeasurable;
         mLRatio[cluster] = NotMeasurable;
+        mQualityFeaturesMeasured[cluster] = 0;
         if (ClusterBit(cluster) == 0) continue;
         measured.push_back(cluster);
         bits.push_back(ClusterBit(cluster));
@@ -42,5 +43,6 @@ void ClusterEngine::MeasureClusters(const std::vector<int>& clusters) {
     for (std::size_t i = 0; i < measured.size(); ++i) {
         mIsolationDistance[measured[i]] = figures[i].isolationDistance;
         mLRatio[measured[i]] = figures[i].lRatio;
+        if (!std::isnan(figures[i].lRatio)) mQualityFeaturesMeasured[measured[i]] = meter.NumFeaturesMeasured();
     }
 }

@@ -22,6 +22,11 @@ namespace {
 // error (features 0..3 of single-electrode data are exactly dependent, for example).
 constexpr double MaxScaledCondition = 1e10;
 constexpr int MinMembers = 5;
+// A feature whose correlation with the features chosen before it leaves less than this
+// part of its variance unexplained counts as dependent on them. Exact dependence of
+// integer features leaves rounding only (about 1e-14); features that merely correlate
+// strongly leave far more.
+constexpr double DependenceTolerance = 1e-12;
 
 // GSL's default handler aborts the process; ours checks every status instead.
 class GslErrorHandlerOff {
@@ -112,6 +117,48 @@ private:
     double mBar = std::numeric_limits<double>::infinity();
 };
 
+// The columns of a largest linearly independent set of the k columns of `values`
+// (record-major, `count` rows), taken greedily in column order: a column joins when its
+// correlation with the columns taken before leaves part of its variance unexplained
+// (a Cholesky step on the correlation matrix of all the rows). A constant column never
+// joins. The sums run in record order, so the choice is the same on every computer.
+std::vector<int> IndependentColumns(const std::vector<std::int32_t>& values, std::size_t count, int k) {
+    std::vector<double> mean(static_cast<std::size_t>(k), 0.0);
+    for (std::size_t r = 0; r < count; ++r)
+        for (int i = 0; i < k; ++i) mean[i] += values[r * k + i];
+    for (double& m : mean) m /= static_cast<double>(count);
+    std::vector<double> covariance(static_cast<std::size_t>(k) * k, 0.0);
+    std::vector<double> d(static_cast<std::size_t>(k));
+    for (std::size_t r = 0; r < count; ++r) {
+        for (int i = 0; i < k; ++i) d[i] = values[r * k + i] - mean[i];
+        for (int i = 0; i < k; ++i)
+            for (int j = i; j < k; ++j) covariance[i * k + j] += d[i] * d[j];
+    }
+
+    std::vector<int> chosen;
+    std::vector<std::vector<double>> cholesky;  // row c: the factor's row of chosen[c]
+    for (int j = 0; j < k; ++j) {
+        const double varianceJ = covariance[j * k + j];
+        if (!(varianceJ > 0.0)) continue;
+        std::vector<double> row;
+        double explained = 0.0;
+        for (std::size_t c = 0; c < chosen.size(); ++c) {
+            const int i = chosen[c];
+            double y = covariance[i * k + j] / std::sqrt(covariance[i * k + i] * varianceJ);
+            for (std::size_t e = 0; e < c; ++e) y -= cholesky[c][e] * row[e];
+            y /= cholesky[c][c];
+            row.push_back(y);
+            explained += y * y;
+        }
+        const double unexplained = 1.0 - explained;
+        if (!(unexplained > DependenceTolerance)) continue;
+        row.push_back(std::sqrt(unexplained));
+        chosen.push_back(j);
+        cholesky.push_back(std::move(row));
+    }
+    return chosen;
+}
+
 }  // namespace
 
 ClusterQualityMeter::ClusterQualityMeter(const std::uint8_t* records, int count, int recordSize, int maskOffset,
@@ -120,6 +167,7 @@ ClusterQualityMeter::ClusterQualityMeter(const std::uint8_t* records, int count,
     for (int f = 0; f < 8; ++f)
         if (usedFeatures[f]) features.push_back(f);
     mNumFeatures = static_cast<int>(features.size());
+    mNumFeaturesOffered = mNumFeatures;
     if (records == nullptr || count <= 0) return;
     mMasks.resize(static_cast<std::size_t>(count));
     mValues.resize(static_cast<std::size_t>(count) * features.size());
@@ -132,6 +180,18 @@ ClusterQualityMeter::ClusterQualityMeter(const std::uint8_t* records, int count,
             for (int f : features) *value++ = SpikeRecord::Load<std::int32_t>(record + featureOffset + 4 * f);
         }
     });
+
+    if (mNumFeatures < 2) return;
+    const std::vector<int> independent = IndependentColumns(mValues, mMasks.size(), mNumFeatures);
+    // Nothing independent at all (every feature constant) leaves nothing to measure on:
+    // every cluster then stays not measurable, as its covariance is zero.
+    if (independent.empty() || static_cast<int>(independent.size()) == mNumFeatures) return;
+    const int k = mNumFeatures;
+    const int kept = static_cast<int>(independent.size());
+    for (std::size_t r = 0; r < mMasks.size(); ++r)
+        for (int c = 0; c < kept; ++c) mValues[r * kept + c] = mValues[r * k + independent[c]];
+    mValues.resize(mMasks.size() * kept);
+    mNumFeatures = kept;
 }
 
 ClusterQualityMeter::Figures ClusterQualityMeter::Measure(std::uint32_t clusterBit) const {

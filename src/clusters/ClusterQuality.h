@@ -6,7 +6,11 @@
 // records only once; it owns that copy and nothing else. A cluster that cannot be
 // measured (no mask bit, at most 4 members, more than half of all records, a covariance
 // entry of exactly 0, a singular or ill-conditioned covariance) gets NaN for both
-// figures: 0 would read as a perfect L-ratio. GSL's error handler is off during each
+// figures: 0 would read as a perfect L-ratio.
+// Quality features that are linearly dependent over all the records (Height is Peak
+// minus Valley, for example) would make every cluster's covariance singular: the meter
+// then measures on the largest independent subset, chosen greedily in feature order,
+// and the chi-square degrees of freedom are the size of that subset. GSL's error handler is off during each
 // measurement and every GSL status is checked, so no data can end the process.
 // GSL's handler is process-wide, so only the calling thread switches it: MeasureMany
 // spreads clusters over threads inside one switched-off span. Not for concurrent callers.
@@ -34,13 +38,18 @@ public:
     std::vector<Figures> MeasureMany(const std::vector<std::uint32_t>& clusterBits) const;
 
     int NumRecords() const { return static_cast<int>(mMasks.size()); }
+    // The features the figures are measured on, and the features asked for; fewer are
+    // measured when those asked for are linearly dependent.
+    int NumFeaturesMeasured() const { return mNumFeatures; }
+    int NumFeaturesOffered() const { return mNumFeaturesOffered; }
 
 private:
     // Measure with GSL's error handler already off.
     Figures MeasureQuietly(std::uint32_t clusterBit) const;
 
     int mNumFeatures = 0;
-    std::vector<std::int32_t> mValues;  // record-major: the used features of record 0, 1, ...
+    int mNumFeaturesOffered = 0;
+    std::vector<std::int32_t> mValues;  // record-major: the measured features of record 0, 1, ...
     std::vector<std::uint32_t> mMasks;
 };
 

@@ -319,7 +319,7 @@ TEST_F(ClusterEngineSorting, LongHullListsKeepEveryVertexInside) {
     for (std::size_t i = 0; i < xs.size(); ++i) EXPECT_TRUE(hull.ContainsPoint(xs[i], ys[i])) << i;
 }
 
-TEST_F(ClusterEngineSorting, SingleElectrodeDefaultsAreNotMeasurableWithoutAbort) {
+TEST_F(ClusterEngineSorting, SingleElectrodeDefaultsAreMeasuredOnTheirIndependentFeaturesWithoutAbort) {
     Load(1, 400, true);  // clusters by shape; height = peak - valley makes features 0..3 dependent
     mEngine.DefineClustersFromSpikes();
     ASSERT_EQ(mEngine.UpdateAllClusterStatistics(), StatusOk);
@@ -327,8 +327,12 @@ TEST_F(ClusterEngineSorting, SingleElectrodeDefaultsAreNotMeasurableWithoutAbort
     double lRatio = 0, isolation = 0;
     mEngine.GetLRatio(1, lRatio);
     mEngine.GetIsolationDistance(1, isolation);
-    EXPECT_TRUE(std::isnan(lRatio));
-    EXPECT_TRUE(std::isnan(isolation));
+    EXPECT_FALSE(std::isnan(lRatio));
+    EXPECT_FALSE(std::isnan(isolation));
+    int measured = 0, offered = 0;
+    mEngine.GetQualityFeatureCount(1, measured, offered);
+    EXPECT_EQ(measured, 3);
+    EXPECT_EQ(offered, 4);
 }
 
 }  // namespace

@@ -38,48 +38,51 @@ ClusterQualityMeter::Figures Measure(const std::vector<Spike>& spikes, std::uint
     return meter.Measure(bit);
 }
 
-// The published definitions, computed the plain way: sample covariance, Gauss-Jordan
-// inverse, every non-member distance sorted.
-ClusterQualityMeter::Figures Reference(const std::vector<Spike>& spikes, std::uint32_t bit) {
-    std::vector<std::array<double, 4>> in, out;
+// The published definitions, computed the plain way on the given features: sample
+// covariance, Gauss-Jordan inverse, every non-member distance sorted, chi-square with
+// as many degrees of freedom as features.
+ClusterQualityMeter::Figures Reference(const std::vector<Spike>& spikes, std::uint32_t bit,
+                                       const std::vector<int>& features = {0, 1, 2, 3}) {
+    const int k = static_cast<int>(features.size());
+    std::vector<std::vector<double>> in, out;
     for (const Spike& s : spikes) {
-        std::array<double, 4> v;
-        for (int f = 0; f < 4; ++f) v[f] = s.features[f];
+        std::vector<double> v;
+        for (int f : features) v.push_back(s.features[f]);
         ((s.mask & bit) ? in : out).push_back(v);
     }
     const double n = static_cast<double>(in.size());
-    std::array<double, 4> mean{};
+    std::vector<double> mean(k, 0.0);
     for (const auto& v : in)
-        for (int f = 0; f < 4; ++f) mean[f] += v[f] / n;
-    double a[4][8] = {};
-    for (int i = 0; i < 4; ++i) {
-        for (int j = 0; j < 4; ++j) {
+        for (int f = 0; f < k; ++f) mean[f] += v[f] / n;
+    std::vector<std::vector<double>> a(k, std::vector<double>(2 * k, 0.0));
+    for (int i = 0; i < k; ++i) {
+        for (int j = 0; j < k; ++j) {
             for (const auto& v : in) a[i][j] += (v[i] - mean[i]) * (v[j] - mean[j]);
             a[i][j] /= n - 1;
         }
-        a[i][4 + i] = 1;
+        a[i][k + i] = 1;
     }
-    for (int c = 0; c < 4; ++c) {
+    for (int c = 0; c < k; ++c) {
         int pivot = c;
-        for (int r = c + 1; r < 4; ++r)
+        for (int r = c + 1; r < k; ++r)
             if (std::fabs(a[r][c]) > std::fabs(a[pivot][c])) pivot = r;
         std::swap(a[c], a[pivot]);
         const double p = a[c][c];
         for (double& x : a[c]) x /= p;
-        for (int r = 0; r < 4; ++r) {
+        for (int r = 0; r < k; ++r) {
             if (r == c) continue;
             const double factor = a[r][c];
-            for (int k = 0; k < 8; ++k) a[r][k] -= factor * a[c][k];
+            for (int e = 0; e < 2 * k; ++e) a[r][e] -= factor * a[c][e];
         }
     }
     std::vector<double> distances;
     double l = 0;
     for (const auto& v : out) {
         double d2 = 0;
-        for (int i = 0; i < 4; ++i)
-            for (int j = 0; j < 4; ++j) d2 += (v[i] - mean[i]) * a[i][4 + j] * (v[j] - mean[j]);
+        for (int i = 0; i < k; ++i)
+            for (int j = 0; j < k; ++j) d2 += (v[i] - mean[i]) * a[i][k + j] * (v[j] - mean[j]);
         distances.push_back(d2);
-        l += 1.0 - gsl_cdf_chisq_P(d2, 4);
+        l += 1.0 - gsl_cdf_chisq_P(d2, k);
     }
     std::sort(distances.begin(), distances.end());
     return {distances[in.size() - 1], l / n};
@@ -187,8 +190,6 @@ TEST(ClusterQuality, NotMeasurableGivesNaN) {
             s.mask = 1u;
             break;
         }
-    std::vector<Spike> dependent = Synthetic(10, 60, 200, 100, 40);  // height = peak - valley
-    for (Spike& s : dependent) s.features[3] = s.features[0] - s.features[1];
     std::vector<Spike> constant = Synthetic(11, 60, 200, 100, 40);
     for (Spike& s : constant)
         if (s.mask & 1u) s.features[2] = -5;
@@ -203,13 +204,47 @@ TEST(ClusterQuality, NotMeasurableGivesNaN) {
     const Case cases[] = {
         {"four members", &four, 1u},          {"more than half", &tooMany, 1u},
         {"no mask bit", &base, 0u},           {"no members", &base, 1u << 20},
-        {"dependent features", &dependent, 1u}, {"constant feature", &constant, 1u},
+        {"constant feature in the members", &constant, 1u},
         {"nearly dependent", &extreme, 1u},
     };
     for (const Case& c : cases) {
         const auto figures = Measure(*c.spikes, c.bit);
         EXPECT_TRUE(std::isnan(figures.lRatio)) << c.name;
         EXPECT_TRUE(std::isnan(figures.isolationDistance)) << c.name;
+    }
+}
+
+TEST(ClusterQuality, DependentFeaturesAreMeasuredOnTheFirstIndependentOnes) {
+    struct Case {
+        const char* name;
+        void (*make)(Spike&);
+        std::vector<int> measured;
+    };
+    const Case cases[] = {
+        {"independent", [](Spike&) {}, {0, 1, 2, 3}},
+        {"height is peak minus valley", [](Spike& s) { s.features[3] = s.features[0] - s.features[1]; }, {0, 1, 2}},
+        {"a multiple of an earlier one", [](Spike& s) { s.features[2] = 3 - 2 * s.features[0]; }, {0, 1, 3}},
+        {"constant everywhere", [](Spike& s) { s.features[1] = 7; }, {0, 2, 3}},
+        {"two dependent", [](Spike& s) {
+             s.features[2] = s.features[0] + s.features[1];
+             s.features[3] = s.features[0] - s.features[1];
+         }, {0, 1}},
+        {"the first dependent on later ones", [](Spike& s) { s.features[0] = s.features[2] + s.features[3]; }, {0, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Spike> spikes = Synthetic(13, 80, 400, 120, 50);
+        for (Spike& s : spikes) c.make(s);
+        const std::vector<std::uint8_t> bytes = Records(spikes);
+        const ClusterQualityMeter meter(bytes.data(), static_cast<int>(spikes.size()), RecordSize,
+                                        SpikeRecord::ClusterMaskOffset, SpikeRecord::FeatureOffset, QualityFeatures);
+        EXPECT_EQ(meter.NumFeaturesOffered(), 4);
+        EXPECT_EQ(meter.NumFeaturesMeasured(), static_cast<int>(c.measured.size()));
+        const auto want = Reference(spikes, 1u, c.measured);
+        for (const auto& got : {meter.Measure(1u), meter.MeasureMany({1u, 2u})[0]}) {
+            EXPECT_NEAR(got.lRatio, want.lRatio, 1e-9 * std::max(1.0, want.lRatio));
+            EXPECT_NEAR(got.isolationDistance, want.isolationDistance, 1e-9 * std::max(1.0, want.isolationDistance));
+        }
     }
 }
 

@@ -11,6 +11,13 @@ std::string FormatClusterQuality(double value) {
     return FormatC("%g", value);
 }
 
+std::string FormatClusterQuality(double value, int measured, int offered) {
+    std::string text = FormatClusterQuality(value);
+    if (!std::isnan(value) && measured > 0 && measured < offered)
+        text += " (" + std::to_string(measured) + " of " + std::to_string(offered) + " features)";
+    return text;
+}
+
 std::vector<ClusterReportRow> BuildClusterReport(ClusterEngineInterface* engine, SpikeDataContainerInterface* data) {
     std::vector<ClusterReportRow> rows;
     long long selectedSpikes = 0;
@@ -29,8 +36,11 @@ std::vector<ClusterReportRow> BuildClusterReport(ClusterEngineInterface* engine,
             if (n == 0) continue;
             rows.push_back({"Cluster:", std::to_string(n)});
             rows.push_back({"Spike count:", std::to_string(count)});
-            rows.push_back({"Isolation Distance:", FormatClusterQuality(isolation)});
-            rows.push_back({"Lratio:", FormatClusterQuality(lRatio)});
+            int measured = 0;
+            int offered = 0;
+            engine->GetQualityFeatureCount(n, measured, offered);
+            rows.push_back({"Isolation Distance:", FormatClusterQuality(isolation, measured, offered)});
+            rows.push_back({"Lratio:", FormatClusterQuality(lRatio, measured, offered)});
         }
         engine->GetNumSelectedClusters(selectedClusters);
         engine->GetClusterSpikeCount(0, unclustered);

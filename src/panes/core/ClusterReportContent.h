@@ -22,3 +22,6 @@ std::vector<ClusterReportRow> BuildClusterReport(ClusterEngineInterface* engine,
 // A quality value as %g writes it (six significant digits); "n/a" when it could not be
 // measured (not a number).
 std::string FormatClusterQuality(double value);
+// The same, marked "(3 of 4 features)" when it was measured on fewer features than
+// offered (the quality features being linearly dependent over the data).
+std::string FormatClusterQuality(double value, int measured, int offered);

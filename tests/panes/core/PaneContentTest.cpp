@@ -126,3 +126,20 @@ TEST(ClusterReportContent, QualityValuesAsShortestOfSixDigitsOrNotMeasurable) {
     };
     for (const auto& [value, text] : cases) EXPECT_EQ(FormatClusterQuality(value), text);
 }
+
+TEST(ClusterReportContent, FiguresOnFewerFeaturesThanOfferedAreMarked) {
+    const double notMeasured = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        double value;
+        int measured, offered;
+        const char* text;
+    } cases[] = {
+        {12.3456789, 3, 4, "12.3457 (3 of 4 features)"},
+        {0.5, 1, 4, "0.5 (1 of 4 features)"},
+        {12.3456789, 4, 4, "12.3457"},
+        {notMeasured, 0, 4, "n/a"},
+        {notMeasured, 3, 4, "n/a"},
+        {2.5, 0, 0, "2.5"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FormatClusterQuality(c.value, c.measured, c.offered), c.text);
+}
