@@ -348,7 +348,7 @@ std::string StandInAcquisitionServer::StandardReply(const std::string& request, 
     }
     if (word == "-GetVistrelVersionNumber" || word == "-GetDasVersionNumber") return "0 " + mOptions.version;
     if (word == "-CreateStream") {
-        PushStream(tokens);
+        if (mOptions.pushStreams) PushStream(tokens);
         return "0";
     }
     std::lock_guard<std::mutex> guard(mLock);

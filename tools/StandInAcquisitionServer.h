@@ -39,6 +39,7 @@ public:
         std::string version = "5.7.0";
         int streamRecords = 2;          // records pushed on each data stream
         bool holdStreamsOpen = false;   // keep data connections open after pushing
+        bool pushStreams = true;        // connect to the receivers on "-CreateStream"
     };
 
     struct Entity {

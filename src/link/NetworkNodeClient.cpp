@@ -120,6 +120,7 @@ bool NetworkNodeClient::InitializeClient(const std::string& serverName, int port
     Log(ClientLogFile::Notice, "NetworkNodeClient::InitializeClient() - Connection successfully established");
 
     mServerAddress = DottedAddress(address);
+    mServerIPv4 = address;
     mPortNumber = portNumber;
     mServerName = serverName;
     mConnected = true;
@@ -206,13 +207,13 @@ bool NetworkNodeClient::ConnectToServer(std::uint32_t address, int portNumber) {
     return true;
 }
 
-std::string NetworkNodeClient::GetLocalIPAddress() {
+std::uint32_t NetworkNodeClient::GetLocalAddress() {
     // The address this connection leaves from is the one the acquisition program can
     // reach; the host name may resolve to a loopback alias (127.0.1.1 on Debian).
     sockaddr_in local{};
     socklen_t length = sizeof local;
-    if (::getsockname(mSocket, reinterpret_cast<sockaddr*>(&local), &length) != 0) return "0.0.0.0";
-    return DottedAddress(local.sin_addr.s_addr);
+    if (::getsockname(mSocket, reinterpret_cast<sockaddr*>(&local), &length) != 0) return htonl(INADDR_ANY);
+    return local.sin_addr.s_addr;
 }
 
 int NetworkNodeClient::InitializeConnectionNodes() {
@@ -228,7 +229,10 @@ int NetworkNodeClient::InitializeConnectionNodes() {
                 "initialize server streams.");
             return -1;
         }
-        if (!mReceivers[i]->CreateSocket(portNumber)) {
+        // The receiver listens only where "-CreateStream" sends the acquisition program,
+        // and takes its records from no one else.
+        const std::uint32_t localAddress = GetLocalAddress();
+        if (!mReceivers[i]->CreateSocket(portNumber, localAddress, mServerIPv4)) {
             Log(ClientLogFile::Error,
                 FormatC("NetworkNodeClient::InitializeConnectionNodes() - Error, the %s stream could not listen on "
                         "its port, unable to initialize server streams.  portNumber: %i",
@@ -236,7 +240,7 @@ int NetworkNodeClient::InitializeConnectionNodes() {
             return -1;
         }
         const std::string request =
-            FormatC("-CreateStream %s %i %s", GetLocalIPAddress().c_str(), portNumber, kReceiverTypes[i]);
+            FormatC("-CreateStream %s %i %s", DottedAddress(localAddress).c_str(), portNumber, kReceiverTypes[i]);
         if (SendTextMessage(request)) {
             std::string ignored;
             RecieveTextMessage(ignored);

@@ -81,7 +81,8 @@ private:
     bool CreateSocket();
     bool GetServerInfo(const std::string& serverName, std::uint32_t& address);
     bool ConnectToServer(std::uint32_t address, int portNumber);
-    std::string GetLocalIPAddress();
+    // This end of the control connection, network order; any address when unknown.
+    std::uint32_t GetLocalAddress();
     void ProcessSendError(int code);
     void ProcessRecieveError(int code);
     void ProcessCloseError(int code);
@@ -104,6 +105,7 @@ private:
     int mPortNumber = 2000;
     std::string mServerName = "Not Connected";
     std::string mServerAddress = "Not Connected";
+    std::uint32_t mServerIPv4 = 0;   // the same, network order
     std::string mServerApplicationName = "Not Connected";
     bool mStreamsInitialized = false;
 };

@@ -81,7 +81,7 @@ std::string NodeConnectionClient::Where(const char* method) const {
     return std::string("NodeConnectionClient::") + method + "() - ";
 }
 
-bool NodeConnectionClient::CreateSocket(int port) {
+bool NodeConnectionClient::CreateSocket(int port, std::uint32_t listenAddress, std::uint32_t peerAddress) {
     // A set-up that failed part-way may have left a thread reading into the buffer
     // that is about to be replaced.
     CloseServerStream();
@@ -92,19 +92,20 @@ bool NodeConnectionClient::CreateSocket(int port) {
                                       "  mStreamType: " + mStreamType);
         return false;
     }
-    if (!BindSocket(port) || !ListenToSocket() || !CreateRecieveBuffer() || !InitServerStream(port)) {
+    mPeerAddress = peerAddress;
+    if (!BindSocket(port, listenAddress) || !ListenToSocket() || !CreateRecieveBuffer() || !InitServerStream(port)) {
         CloseSocket(mServerSocket);
         return false;
     }
     return true;
 }
 
-bool NodeConnectionClient::BindSocket(int port) {
+bool NodeConnectionClient::BindSocket(int port, std::uint32_t listenAddress) {
     const int yes = 1;
     ::setsockopt(mServerSocket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    address.sin_addr.s_addr = listenAddress;
     address.sin_port = htons(static_cast<std::uint16_t>(port));
     const int code = (port < 1 || port > 65535) ? EINVAL : 0;
     if (code != 0 || ::bind(mServerSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
@@ -173,10 +174,24 @@ void NodeConnectionClient::DmaProcessorThreadProc() {
 bool NodeConnectionClient::AcceptClientSocket() {
     for (;;) {
         if (!WaitReadable(mServerSocket)) return false;
-        const int accepted = ::accept4(mServerSocket, nullptr, nullptr, SOCK_CLOEXEC);
-        if (accepted >= 0) {
+        sockaddr_in peer{};
+        socklen_t length = sizeof peer;
+        const int accepted = ::accept4(mServerSocket, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC);
+        if (accepted >= 0 && peer.sin_family == AF_INET && peer.sin_addr.s_addr == mPeerAddress) {
             mClientSocket = accepted;
             return true;
+        }
+        if (accepted >= 0) {
+            // Records are taken from the acquisition program only; whoever else finds
+            // the port is turned away and the receiver waits on.
+            char text[INET6_ADDRSTRLEN] = "unknown";
+            if (peer.sin_family == AF_INET) ::inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);
+            Log(ClientLogFile::Error,
+                std::string("NodeConnectionClient::AcceptClientSocket() - Error, a connection from an address other "
+                            "than the acquisition program's has been refused.  address: ") +
+                    text + ", mStreamType: " + mStreamType);
+            ::close(accepted);
+            continue;
         }
         if (errno == EINTR || errno == ECONNABORTED || errno == EAGAIN) continue;
         Log(ClientLogFile::Error, SocketErrorText(Where("AcceptClientSocket"), "Error Accepting Socket", errno) +

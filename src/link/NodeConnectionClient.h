@@ -2,7 +2,8 @@
 // NodeConnectionClient: the abstract receiver of one data-stream type pushed by the
 // acquisition program. The control connection owns six of them (one per AcqEntType,
 // NodeConnectionClients.h). CreateSocket listens on a port and starts the receive
-// thread, which accepts one connection and reads fixed-size records from it, handing
+// thread, which accepts one connection from the acquisition program (refusing any
+// other peer) and reads fixed-size records from it, handing
 // each to the registered callback with the name of its entity. CreateSocket and
 // CloseServerStream run on the caller's (user-interface) thread; the receive thread
 // alone touches the sockets and the record buffer until CloseServerStream has woken
@@ -45,9 +46,11 @@ public:
     // Hands the record in the buffer to the callback; receive thread only.
     virtual void ExecuteCallback() = 0;
 
-    // Stops what an earlier set-up left running, listens on `port` (1..65535) and starts
-    // the receive thread. False, logged, when any step fails.
-    bool CreateSocket(int port);
+    // Stops what an earlier set-up left running, listens on `port` (1..65535) of the
+    // local address `listenAddress` and starts the receive thread, which serves only a
+    // connection from `peerAddress` (both IPv4, network order). False, logged, when any
+    // step fails.
+    bool CreateSocket(int port, std::uint32_t listenAddress, std::uint32_t peerAddress);
     // Wakes and joins the receive thread, then closes both sockets. Safe when idle.
     void CloseServerStream();
     // Drops one registration of the name; true only when its last registration went.
@@ -77,7 +80,7 @@ protected:
     std::vector<char> mRecvBuffer;
 
 private:
-    bool BindSocket(int port);
+    bool BindSocket(int port, std::uint32_t listenAddress);
     bool ListenToSocket();
     bool CreateRecieveBuffer();
     bool InitServerStream(int port);
@@ -97,6 +100,7 @@ private:
     int mClientSocket = -1;
     int mServerSocket = -1;
     int mPortNumber = 0;
+    std::uint32_t mPeerAddress = 0;   // the acquisition program's, network order
     int mBufferSize = 0;
     std::list<std::string> mOpenObjects;
     std::list<int> mOpenObjectCounts;

@@ -1,3 +1,4 @@
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -13,16 +14,41 @@ namespace {
 
 using Fault = StandInAcquisitionServer::Fault;
 
-// True when something accepts a TCP connection on 127.0.0.1:port.
-bool AcceptsConnections(int port) {
-    const int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+sockaddr_in LoopbackAddress(const char* dotted, int port) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    inet_pton(AF_INET, dotted, &address.sin_addr);
     address.sin_port = htons(static_cast<std::uint16_t>(port));
-    const bool accepted = connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    close(probe);
-    return accepted;
+    return address;
+}
+
+// A socket connected from `from` (any port) to `to`:port, or -1 when refused.
+int ConnectFrom(const char* from, const char* to, int port) {
+    const int connection = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const sockaddr_in local = LoopbackAddress(from, 0);
+    const sockaddr_in remote = LoopbackAddress(to, port);
+    if (bind(connection, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0 ||
+        connect(connection, reinterpret_cast<const sockaddr*>(&remote), sizeof remote) != 0) {
+        close(connection);
+        return -1;
+    }
+    return connection;
+}
+
+// True when something accepts a TCP connection on 127.0.0.1:port.
+bool AcceptsConnections(int port) {
+    const int probe = ConnectFrom("127.0.0.1", "127.0.0.1", port);
+    if (probe >= 0) close(probe);
+    return probe >= 0;
+}
+
+// True when the peer closes `connection` within 30 s, a bound that only ends a test
+// that has already failed.
+bool ClosedByPeer(int connection) {
+    pollfd descriptor{connection, POLLIN, 0};
+    if (poll(&descriptor, 1, 30000) != 1) return false;
+    char byte;
+    return recv(connection, &byte, 1, 0) <= 0;
 }
 
 struct BadReply {
@@ -242,6 +268,51 @@ TEST_F(LinkTest, SixStreamsDeliverRecordsToTheirCallbacks) {
           "our talvex buffer.  id: 2",
           "Attempt to recieve data has failed, socket has been closed gracefully.  mStreamType: Tetrode"})
         EXPECT_NE(log.find(entry), std::string::npos) << entry;
+}
+
+TEST_F(LinkTest, AReceiverListensAndServesOnlyWhereItSentTheAcquisitionProgram) {
+    StandInAcquisitionServer::Options options;
+    options.pushStreams = false;   // this test plays the acquisition program's part
+    StartServer(options);
+    TalvexClient& client = MakeClient();
+    NodeConnectionClient* receiver = client.NodeClient().Receivers()[0];   // single electrode
+    Collected collected;
+    receiver->SetStreamObjects({"SE1"}, {"SEScAcqEnt"});
+    receiver->SetSECallback(
+        [&collected](std::uint32_t, const char*, int, const std::string& name) {
+            std::lock_guard<std::mutex> guard(collected.lock);
+            collected.namesByType["SingleElectrode"].push_back(name);
+            collected.arrived.notify_all();
+            return 0;
+        },
+        1);
+    ASSERT_TRUE(client.Connect("127.0.0.1", true));
+    const int port = mServer->StreamPorts().at(0);
+
+    // Listening on the address sent in "-CreateStream" only, not on every address.
+    EXPECT_EQ(ConnectFrom("127.0.0.1", "127.0.0.2", port), -1);
+
+    // Another address is turned away, and the receiver waits on for the right one.
+    const int stranger = ConnectFrom("127.0.0.2", "127.0.0.1", port);
+    ASSERT_GE(stranger, 0);
+    EXPECT_TRUE(ClosedByPeer(stranger));
+    close(stranger);
+    EXPECT_TRUE(WaitForLog("NodeConnectionClient::AcceptClientSocket() - Error, a connection from an address other "
+                           "than the acquisition program's has been refused.  address: 127.0.0.2, mStreamType: "
+                           "SingleElectrode"));
+
+    const int program = ConnectFrom("127.0.0.1", "127.0.0.1", port);
+    ASSERT_GE(program, 0);
+    const std::vector<char> record(112, 0);   // entity 0
+    ASSERT_EQ(send(program, record.data(), record.size(), MSG_NOSIGNAL), 112);
+    {
+        std::unique_lock<std::mutex> lock(collected.lock);
+        EXPECT_TRUE(collected.arrived.wait_for(lock, std::chrono::seconds(30), [&] {
+            return !collected.namesByType["SingleElectrode"].empty();
+        }));
+        EXPECT_EQ(collected.namesByType["SingleElectrode"], std::vector<std::string>{"SE1"});
+    }
+    close(program);
 }
 
 TEST_F(LinkTest, HeldStreamsAreStoppedByDisconnect) {
