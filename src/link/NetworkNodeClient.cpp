@@ -235,9 +235,11 @@ int NetworkNodeClient::InitializeConnectionNodes() {
         if (!mReceivers[i]->CreateSocket(portNumber, localAddress, mServerIPv4)) {
             Log(ClientLogFile::Error,
                 FormatC("NetworkNodeClient::InitializeConnectionNodes() - Error, the %s stream could not listen on "
-                        "its port, unable to initialize server streams.  portNumber: %i",
+                        "its port and is left out; the other streams are set up.  portNumber: %i",
                         mReceivers[i]->StreamType().c_str(), portNumber));
-            return -1;
+            // No "-CreateStream" for it: the acquisition program would push its records
+            // to whatever holds the port. Pulling ring buffers needs no receiver.
+            continue;
         }
         const std::string request =
             FormatC("-CreateStream %s %i %s", DottedAddress(localAddress).c_str(), portNumber, kReceiverTypes[i]);

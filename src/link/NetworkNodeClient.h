@@ -45,8 +45,8 @@ public:
 
     // Opens the control connection and asks for the server's application name.
     bool InitializeClient(const std::string& serverName, int portNumber);
-    // Sets up the six data streams; 0, or -1 when a port cannot be had or a receiver
-    // cannot listen on it.
+    // Sets up the six data streams; 0, or -1 when a port cannot be had. A receiver that
+    // cannot listen on its port is logged and left out.
     int InitializeConnectionNodes();
     // Stops the receivers and closes the control connection; false when nothing was open.
     bool ShutdownClient();

@@ -183,7 +183,7 @@ TEST_F(LinkTest, StreamSetUpStopsAtAPortServiceError) {
     }
 }
 
-TEST_F(LinkTest, StreamSetUpFailsWhenAReceiverCannotListen) {
+TEST_F(LinkTest, AReceiverThatCannotListenIsLeftOutAndTheOthersAreSetUp) {
     const int holder = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -192,12 +192,31 @@ TEST_F(LinkTest, StreamSetUpFailsWhenAReceiverCannotListen) {
     socklen_t length = sizeof address;
     getsockname(holder, reinterpret_cast<sockaddr*>(&address), &length);
 
-    StartServer().SetReply("-GetNextAvailablePortNumber", "0 " + std::to_string(ntohs(address.sin_port)), 2);
+    const int heldPort = ntohs(address.sin_port);
+    StartServer().SetReply("-GetNextAvailablePortNumber", "0 " + std::to_string(heldPort), 2);
     TalvexClient& client = MakeClient();
-    EXPECT_FALSE(client.Connect("127.0.0.1", true));
-    EXPECT_NE(LogText().find("NodeConnectionClient::BindSocket() - Error Binding Socket, error code: EADDRINUSE - "
-                             "Address already in use.  mStreamType: Stereotrode"),
+    ASSERT_TRUE(client.Connect("127.0.0.1", true));
+    const std::string log = LogText();
+    EXPECT_NE(log.find("NodeConnectionClient::BindSocket() - Error Binding Socket, error code: EADDRINUSE - "
+                       "Address already in use.  mStreamType: Stereotrode"),
               std::string::npos);
+    EXPECT_NE(log.find("the Stereotrode stream could not listen on its port and is left out; the other streams are "
+                       "set up.  portNumber: " + std::to_string(heldPort)),
+              std::string::npos);
+    // The acquisition program is not sent to the held port; the other five streams run.
+    std::vector<std::string> created;
+    for (const std::string& request : mServer->Requests())
+        if (request.rfind("-CreateStream ", 0) == 0) created.push_back(request.substr(request.rfind(' ') + 1));
+    EXPECT_EQ(created, (std::vector<std::string>{"SEScAcqEnt", "TTScAcqEnt", "CscAcqEnt", "VTAcqEnt", "EventAcqEnt"}));
+    EXPECT_TRUE(WaitForLog("socket has been closed gracefully.  mStreamType:", 5));
+    EXPECT_EQ(mServer->StreamRecordsSent(), 10);
+
+    // Pulling needs no receiver.
+    mServer->AddEntity({"TT1", "TTScAcqEnt", 304, std::vector<std::uint8_t>(608, 7)});
+    std::vector<char> buffer(608);
+    int numBytes = 0;
+    EXPECT_TRUE(client.RequestRingBuffer("TT1", buffer.data(), 608, &numBytes));
+    EXPECT_EQ(numBytes, 608);
     close(holder);
 }
 
