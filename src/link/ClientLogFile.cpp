@@ -38,6 +38,8 @@ int ClientLogFile::OpenLogFile(const std::string& fileName) {
     WriteLineLocked(FormatOpenedLine(time, milliseconds));
     WriteLineLocked(FormatC("Talvex Version %s\r\n", kVersion));
     mFileName = fileName;
+    mEntryBytes = 0;
+    mLimitReached = false;
     return 0;
 }
 
@@ -55,9 +57,28 @@ int ClientLogFile::CloseLocked() {
     return 0;
 }
 
+void ClientLogFile::SetSizeLimit(std::int64_t bytes) {
+    std::lock_guard<std::mutex> guard(mLock);
+    mSizeLimit = bytes;
+}
+
 int ClientLogFile::WriteLog(int level, const std::string& message) {
     std::lock_guard<std::mutex> guard(mLock);
-    return WriteLineLocked(std::string(LevelPrefix(level)) + GetTimeString() + " - " + message);
+    if (!mStream.is_open() || mLimitReached) return -1;
+    // A cap rather than a rate limit: it bounds the file whatever the pattern of the
+    // entries (a flood of faulty records gives each entry a different number), needs
+    // no clock, and keeps the start of the session, where the cause usually shows.
+    std::string entry = std::string(LevelPrefix(level)) + GetTimeString() + " - " + message;
+    if (mEntryBytes + static_cast<std::int64_t>(entry.size()) + 1 > mSizeLimit) {
+        mLimitReached = true;
+        entry = std::string(LevelPrefix(Warning)) + GetTimeString() +
+                FormatC(" - ClientLogFile::WriteLog() - The log has reached its size limit, later entries are "
+                        "dropped.  limit: %lld bytes", static_cast<long long>(mSizeLimit));
+        WriteLineLocked(entry);
+        return -1;
+    }
+    mEntryBytes += static_cast<std::int64_t>(entry.size()) + 1;
+    return WriteLineLocked(entry);
 }
 
 int ClientLogFile::WriteLine(const std::string& text) {

@@ -4,8 +4,10 @@
 // own threads. Every entry is one line: a level prefix, the local time to the
 // millisecond, " - " and the message. Any thread: opening, closing and every write
 // take the log's lock, so a receiver still writing while the log closes cannot tear
-// a line or write into a closed stream.
+// a line or write into a closed stream. The entries of one opening are capped in
+// size: a peer that floods the receivers with faulty records cannot fill the disk.
 
+#include <cstdint>
 #include <ctime>
 #include <fstream>
 #include <mutex>
@@ -15,15 +17,23 @@ class ClientLogFile {
 public:
     enum Level { Fatal = 0, Error = 1, Warning = 2, Notice = 3, Data = 4 };
 
+    static constexpr std::int64_t DefaultSizeLimit = 64 * 1024 * 1024;
+
     ClientLogFile();
     virtual ~ClientLogFile() = default;
+
+    // Once the entries of an opening have reached `bytes`, one warning says so and
+    // later entries are dropped until the log is opened again; the opening and closing
+    // lines are always written.
+    void SetSizeLimit(std::int64_t bytes);
 
     // 0 when opened (created or emptied) and the three opening lines written, else -1.
     // A file already open is closed first with its closing line.
     int OpenLogFile(const std::string& fileName);
     // Writes the closing line and closes; -1 when no file was open.
     int CloseLogFile();
-    // One entry: prefix, time, " - ", message. 0, or -1 when no file is open.
+    // One entry: prefix, time, " - ", message. 0, or -1 when no file is open or the
+    // size limit has been reached.
     int WriteLog(int level, const std::string& message);
     // The text, a line feed, flushed. 0, or -1 when no file is open.
     int WriteLine(const std::string& text);
@@ -46,4 +56,7 @@ private:
     std::string mFileName;
     std::ofstream mStream;
     std::mutex mLock;
+    std::int64_t mSizeLimit = DefaultSizeLimit;
+    std::int64_t mEntryBytes = 0;   // written by WriteLog since the file was opened
+    bool mLimitReached = false;
 };

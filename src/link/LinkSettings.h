@@ -18,6 +18,8 @@ struct LinkSettings {
     // Largest frame payload accepted from the peer: large enough for the biggest ring
     // buffer a user pulls, small enough that a corrupt size cannot exhaust memory.
     std::int32_t maxFrameSize = 256 * 1024 * 1024;
+    // Bytes of log entries written per opening of the log; later entries are dropped.
+    std::int64_t maxLogBytes = 64 * 1024 * 1024;
 
     // The time a reply of `payloadBytes` bytes may take as a whole, in milliseconds.
     std::int64_t MessageDeadlineMs(std::int64_t payloadBytes) const {

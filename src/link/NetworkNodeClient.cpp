@@ -72,6 +72,7 @@ void ReadErrorAndPort(const std::string& reply, int& errorNumber, int& portNumbe
 NetworkNodeClient::NetworkNodeClient(const LinkSettings& settings)
     : mReceivers{&mSEClient, &mSTClient, &mTTClient, &mCSCClient, &mVTClient, &mEVClient}, mSettings(settings) {
     for (NodeConnectionClient* receiver : mReceivers) receiver->SetLogFile(&mLogFile);
+    mLogFile.SetSizeLimit(settings.maxLogBytes);
 }
 
 NetworkNodeClient::~NetworkNodeClient() {

@@ -101,4 +101,41 @@ TEST(ClientLogFile, SevenWritersLeaveWholeLines) {
     EXPECT_EQ(entries, kWriters * kEntries);
 }
 
+TEST(ClientLogFile, AFloodOfEntriesStopsAtTheSizeLimit) {
+    TempDir dir;
+    const std::string path = dir.File("NetLog.txt");
+    ClientLogFile log;
+    log.SetSizeLimit(4096);
+    ASSERT_EQ(log.OpenLogFile(path), 0);
+    int written = 0;
+    for (int i = 0; i < 1000; ++i)
+        if (log.WriteLog(1, "invalid spike channel number " + std::to_string(i) + std::string(60, 'x')) == 0) ++written;
+    EXPECT_EQ(log.WriteLog(1, "after the limit"), -1);
+    EXPECT_EQ(log.CloseLogFile(), 0);
+
+    const auto lines = Lines(path);
+    std::size_t entryBytes = 0;
+    int entries = 0;
+    int warnings = 0;
+    for (const auto& line : lines) {
+        if (line.find("The log has reached its size limit, later entries are dropped.  limit: 4096 bytes") !=
+            std::string::npos) {
+            ++warnings;
+        } else if (line.rfind("-* ", 0) == 0) {
+            entryBytes += line.size() + 1;
+            ++entries;
+        }
+    }
+    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(entries, written);
+    EXPECT_GT(entries, 30);
+    EXPECT_LE(entryBytes, 4096u);
+    EXPECT_EQ(lines.back(), "");   // the closing line, still written, and its blank line
+    EXPECT_EQ(lines.at(lines.size() - 2), "Log File Closed - End of File\r");
+
+    // A new opening starts a new allowance.
+    ASSERT_EQ(log.OpenLogFile(path), 0);
+    EXPECT_EQ(log.WriteLog(3, "again"), 0);
+}
+
 }  // namespace

@@ -61,6 +61,7 @@ protected:
         settings.receiveTimeoutMs = mReceiveTimeoutMs;
         settings.connectTimeoutMs = 2000;
         settings.messageDeadlineMs = mMessageDeadlineMs;
+        settings.maxLogBytes = mMaxLogBytes;
         mClient = std::make_unique<TalvexClient>(settings);
         EXPECT_TRUE(mClient->OpenLogFile(LogPath()));
         return *mClient;
@@ -102,4 +103,5 @@ protected:
     // Whole-reply deadline; tests of a trickling peer shorten it, keeping it far below
     // the time the trickle takes and far above a loopback reply.
     int mMessageDeadlineMs = 10000;
+    std::int64_t mMaxLogBytes = ClientLogFile::DefaultSizeLimit;
 };

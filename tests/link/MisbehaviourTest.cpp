@@ -334,6 +334,23 @@ TEST_F(LinkTest, AReceiverListensAndServesOnlyWhereItSentTheAcquisitionProgram) 
     close(program);
 }
 
+TEST_F(LinkTest, ReceiversFloodingTheLogStopAtItsSizeLimit) {
+    StandInAcquisitionServer::Options options;
+    options.streamRecords = 2000;   // none of a known entity
+    StartServer(options);
+    mMaxLogBytes = 64 * 1024;
+    TalvexClient& client = MakeClient();
+    for (NodeConnectionClient* receiver : client.NodeClient().Receivers())
+        receiver->SetSECallback([](std::uint32_t, const char*, int, const std::string&) { return 0; }, 1);
+    ASSERT_TRUE(client.Connect("127.0.0.1", true));
+    EXPECT_TRUE(WaitForLog("The log has reached its size limit, later entries are dropped.  limit: 65536 bytes"));
+    EXPECT_TRUE(client.Disconnect());
+    mClient.reset();   // writes the closing line
+    const std::string log = LogText();
+    EXPECT_LT(log.size(), 64u * 1024 + 1024);
+    EXPECT_NE(log.find("Log File Closed - End of File"), std::string::npos);
+}
+
 TEST_F(LinkTest, HeldStreamsAreStoppedByDisconnect) {
     StandInAcquisitionServer::Options options;
     options.holdStreamsOpen = true;
