@@ -267,6 +267,16 @@ void NodeConnectionClient::CloseServerStream() {
     CloseSocket(mClientSocket);
 }
 
+void NodeConnectionClient::AddStreamObject(const std::string& objectName) {
+    auto name = std::find(mOpenObjects.begin(), mOpenObjects.end(), objectName);
+    if (name != mOpenObjects.end()) {
+        ++*std::next(mOpenObjectCounts.begin(), std::distance(mOpenObjects.begin(), name));
+        return;
+    }
+    mOpenObjects.push_back(objectName);
+    mOpenObjectCounts.push_back(1);
+}
+
 bool NodeConnectionClient::RemoveStreamObject(const std::string& objectName) {
     Log(ClientLogFile::Notice,
         "NodeConnectionClient::RemoveStreamObject() - Notice, Attempting to remove object from our stream list, "

@@ -53,6 +53,8 @@ public:
     bool CreateSocket(int port, std::uint32_t listenAddress, std::uint32_t peerAddress);
     // Wakes and joins the receive thread, then closes both sockets. Safe when idle.
     void CloseServerStream();
+    // One more registration of the name on this stream.
+    void AddStreamObject(const std::string& objectName);
     // Drops one registration of the name; true only when its last registration went.
     bool RemoveStreamObject(const std::string& objectName);
 
