@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "context/NumberText.h"
+#include "data/KlustaKwikExchange.h"
 
 KlustaKwikDialog::KlustaKwikDialog() {
     for (int i = 0; i < NumFeatures; ++i) mFeatureLabel[i] = FormatC("Feature %d", i + 1);
@@ -50,4 +51,10 @@ std::vector<std::string> KlustaKwikDialog::RunArguments() const {
             "-nStarts", FormatC("%d", mNStarts),
             "-RandomSeed", FormatC("%d", mRandomSeed),
             "-SplitEvery", FormatC("%d", mSplitEvery)};
+}
+
+std::string KlustaKwikDialog::RunCommandLine() const {
+    KlustaKwikDialog capped = *this;
+    capped.CapMaxPossibleClusters();
+    return KlustaKwikExchange::CommandText(mProgram, capped.RunArguments());
 }

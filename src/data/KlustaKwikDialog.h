@@ -6,12 +6,12 @@
 // reads the members after it closed with Run or "Only write feature files".
 // User-interface thread only.
 //
-// Two command lines come out of it. GetCommandLine is the text the dialog shows, in the
-// form users know from the documentation ("-PenaltyMix", "-DistThresh" with the entered
-// value). RunArguments is what is actually started: KlustaKwik 3 refuses "-PenaltyMix"
-// and takes the AIC and BIC shares of its penalty as "-PenaltyK" and "-PenaltyKLogN", and
-// it compares distances on a log scale, so the entered DistThresh goes in as its
-// natural logarithm (KlustaKwik's own default 6.907755 is ln 1000).
+// The fields keep the form users know from the documentation ("PenaltyMix", DistThresh
+// as a distance), and so does GetCommandLine. RunArguments is what is actually started:
+// KlustaKwik 3 refuses "-PenaltyMix" and takes the AIC and BIC shares of its penalty as
+// "-PenaltyK" and "-PenaltyKLogN", and it compares distances on a log scale, so the
+// entered DistThresh goes in as its natural logarithm (KlustaKwik's own default
+// 6.907755 is ln 1000). The dialog shows RunCommandLine, the command that will run.
 
 #include <array>
 #include <string>
@@ -33,16 +33,23 @@ public:
     // Lowers MaxPossibleClusters to the cap; the dialog keeps the lowered value.
     void CapMaxPossibleClusters();
 
-    // The command line shown in the dialog: the program, the quoted file base, "1" and
-    // the eleven options as the documentation names them.
+    // The program as it will be started (found beside us or on the path); the bare name
+    // until the exchange has looked for it.
+    void SetProgram(const std::string& program) { mProgram = program; }
+
+    // The program, the quoted file base, "1" and the eleven options as the documentation
+    // names them.
     std::string GetCommandLine() const;
     // The arguments the program is started with (file base unquoted: no shell is involved).
     std::vector<std::string> RunArguments() const;
+    // The command that Run will start with the present values, MaxPossibleClusters
+    // capped, as a person would type it; the dialog shows it.
+    std::string RunCommandLine() const;
     // False when DistThresh has no logarithm (not above 0).
     bool HasValidDistThresh() const;
 
     // The window calls these: when it opens, and for its two closing buttons.
-    void OnInitDialog() { mCommandLine = GetCommandLine(); }
+    void OnInitDialog() { mCommandLine = RunCommandLine(); }
     void OnOnlyWriteFeatureFiles() { mOnlyWriteFeatureFiles = true; }
     void OnBnClickedOk() { mOnlyWriteFeatureFiles = false; }
 
@@ -62,4 +69,5 @@ public:
     std::array<std::string, NumFeatures> mFeatureLabel;
     std::string mCommandLine;
     std::string mFeatureFileName;
+    std::string mProgram = ProgramName;
 };

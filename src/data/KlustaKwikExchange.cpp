@@ -154,6 +154,9 @@ int KlustaKwikExchange::Run(KlustaKwikDialog& dialog, KlustaKwikDialogRunner* ru
         dialog.SetFeatureLabel(label, i);
     }
     dialog.SetFeatureFileName(base);
+    const char* path = std::getenv("PATH");
+    const std::string program = FindProgram(ExecutableDirectory(), path ? path : "");
+    dialog.SetProgram(program.empty() ? KlustaKwikDialog::ProgramName : program);
     if (runner == nullptr || !runner->Run(dialog)) return StatusOk;
 
     dialog.CapMaxPossibleClusters();
@@ -166,9 +169,7 @@ int KlustaKwikExchange::Run(KlustaKwikDialog& dialog, KlustaKwikDialogRunner* ru
     }
 
     const std::vector<std::string> arguments = dialog.RunArguments();
-    const char* path = std::getenv("PATH");
-    const std::string program = FindProgram(ExecutableDirectory(), path ? path : "");
-    const std::string command = CommandText(program.empty() ? KlustaKwikDialog::ProgramName : program, arguments);
+    const std::string command = dialog.RunCommandLine();
     if (program.empty() || mProcessRunner == nullptr) {
         ShowMessage(FailedStartMessage(command));
         return StatusOk;

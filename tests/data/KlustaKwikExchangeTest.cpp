@@ -120,7 +120,17 @@ TEST_F(KlustaKwikExchangeTest, CancelWritesNothingAndStartsNothing) {
     EXPECT_EQ(shown.mFeatureLabel[0], "Peak 0 0 0 31");
     EXPECT_EQ(shown.mFeatureLabel[7], "Valley 7 3 0 31");
     EXPECT_EQ(shown.mFeatureFileName, Base());
-    EXPECT_EQ(shown.mCommandLine.substr(0, Base().size() + 31), "KlustaKwik \"" + Base() + "\" 1 -ChangedThresh ");
+    // The command that would run, while the fields keep what the user knows.
+    EXPECT_NE(shown.mCommandLine.find(" " + Base() + " 1 -ChangedThresh 0.500000 -DistThresh 6.907755 "),
+              std::string::npos)
+        << shown.mCommandLine;
+    EXPECT_NE(shown.mCommandLine.find(" -MaxPossibleClusters 32 -MinClusters 2 -PenaltyK 1.000000 -PenaltyKLogN "
+                                      "0.000000 -nStarts 1 -RandomSeed 1 -SplitEvery 50"),
+              std::string::npos)
+        << shown.mCommandLine;
+    EXPECT_EQ(shown.mCommandLine.find("PenaltyMix"), std::string::npos);
+    EXPECT_EQ(shown.mDistThresh, 1000.0f);
+    EXPECT_EQ(shown.mMaxPossibleClusters, 100);
     EXPECT_TRUE(std::filesystem::is_empty(mDir.Path()));
     EXPECT_EQ(Masks(), before);
     EXPECT_TRUE(mPrompts.Messages().empty());
@@ -283,8 +293,17 @@ TEST_F(KlustaKwikExchangeTest, ProgramGetsItsArgumentsWhateverTheDirectories) {
                          "-PenaltyKLogN\n0.000000\n-nStarts\n1\n-RandomSeed\n1\n-SplitEvery\n50\n");
         const auto cwd = ReadBytes(base + ".cwd");
         EXPECT_EQ(std::string(cwd.begin(), cwd.end()), std::filesystem::canonical(work).string() + "\n");
-        // The window showed the values it opened with; the cap shows from the next time on.
-        EXPECT_NE(mDialogRunner.mShown.back().mCommandLine.find(" -MaxPossibleClusters 50 "), std::string::npos);
+        // The window showed exactly the command that ran, the cap included, while its
+        // field still held 50.
+        const std::string argsText(args.begin(), args.end());
+        std::vector<std::string> ran;
+        for (std::size_t at = 0, end; (end = argsText.find('\n', at)) != std::string::npos; at = end + 1)
+            ran.push_back(argsText.substr(at, end - at));
+        const KlustaKwikDialog& shown = mDialogRunner.mShown.back();
+        EXPECT_EQ(shown.mCommandLine,
+                  KlustaKwikExchange::CommandText(std::filesystem::absolute(mDir.Path() / "bin" / "KlustaKwik").string(), ran));
+        EXPECT_NE(shown.mCommandLine.find(" \"" + base + "\" 1 "), std::string::npos) << "quoted for its blank";
+        EXPECT_EQ(shown.mMaxPossibleClusters, 50);
     }
     EXPECT_EQ(Run({}), 0);
     EXPECT_NE(mDialogRunner.mShown.back().mCommandLine.find(" -MaxPossibleClusters 32 "), std::string::npos);

@@ -52,7 +52,27 @@ TEST(KlustaKwikDialogWindow, ShowsMembersAndSavesScreenshot) {
         ASSERT_NE(window.Field(option), nullptr) << option;
         EXPECT_EQ(window.Field(option)->text(), text) << option;
     }
-    EXPECT_EQ(window.CommandLine()->toPlainText().toStdString(), dialog.GetCommandLine());
+    // The command that Run starts, following the fields as they are edited; the fields
+    // keep the user's values.
+    EXPECT_EQ(window.CommandLine()->toPlainText().toStdString(), dialog.RunCommandLine());
+    EXPECT_TRUE(window.CommandLine()->isReadOnly());
+    const struct {
+        const char* option;
+        const char* text;
+        const char* shows;
+    } edits[] = {
+        {"DistThresh", "20", " -DistThresh 2.995732 "},
+        {"PenaltyMix", "0.25", " -PenaltyK 0.750000 -PenaltyKLogN 0.250000 "},
+        {"MaxPossibleClusters", "40", " -MaxPossibleClusters 32 "},
+        {"MaxIter", "x", "MaxIter: Enter an integer."},
+        {"MaxIter", "99", " -MaxIter 99 "},
+    };
+    for (const auto& edit : edits) {
+        window.Field(edit.option)->setText(edit.text);
+        EXPECT_NE(window.CommandLine()->toPlainText().toStdString().find(edit.shows), std::string::npos)
+            << edit.option << ": " << window.CommandLine()->toPlainText().toStdString();
+    }
+    EXPECT_EQ(dialog.mDistThresh, 1000.0f);   // nothing reaches the members before Run
 
     QDir().mkpath(OSTREVANT_SCREENSHOT_DIR);
     EXPECT_TRUE(window.grab().save(OSTREVANT_SCREENSHOT_DIR "/KlustaKwikDialog.png"));

@@ -66,18 +66,19 @@ KlustaKwikDialogWindow::KlustaKwikDialogWindow(KlustaKwikDialog& dialog, QWidget
     mOnlyWriteButton->setAutoDefault(false);
     connect(mOnlyWriteButton, &QPushButton::clicked, this, &KlustaKwikDialogWindow::OnOnlyWriteFeatureFiles);
 
+    using D = KlustaKwikDialog;
     mOptions = {
-        {"ChangedThresh", 1056, nullptr, &mDialog.mChangedThresh},
-        {"DistThresh", 1014, nullptr, &mDialog.mDistThresh},
-        {"FullStepEvery", 1015, &mDialog.mFullStepEvery, nullptr},
-        {"MaxClusters", 1016, &mDialog.mMaxClusters, nullptr},
-        {"MaxIter", 1017, &mDialog.mMaxIter, nullptr},
-        {"MaxPossibleClusters", 1018, &mDialog.mMaxPossibleClusters, nullptr},
-        {"MinClusters", 1019, &mDialog.mMinClusters, nullptr},
-        {"PenaltyMix", 1020, nullptr, &mDialog.mPenaltyMix},
-        {"nStarts", 1021, &mDialog.mNStarts, nullptr},
-        {"RandomSeed", 1022, &mDialog.mRandomSeed, nullptr},
-        {"SplitEvery", 1057, &mDialog.mSplitEvery, nullptr},
+        {"ChangedThresh", 1056, nullptr, &D::mChangedThresh},
+        {"DistThresh", 1014, nullptr, &D::mDistThresh},
+        {"FullStepEvery", 1015, &D::mFullStepEvery, nullptr},
+        {"MaxClusters", 1016, &D::mMaxClusters, nullptr},
+        {"MaxIter", 1017, &D::mMaxIter, nullptr},
+        {"MaxPossibleClusters", 1018, &D::mMaxPossibleClusters, nullptr},
+        {"MinClusters", 1019, &D::mMinClusters, nullptr},
+        {"PenaltyMix", 1020, nullptr, &D::mPenaltyMix},
+        {"nStarts", 1021, &D::mNStarts, nullptr},
+        {"RandomSeed", 1022, &D::mRandomSeed, nullptr},
+        {"SplitEvery", 1057, &D::mSplitEvery, nullptr},
     };
     auto* optionGroup = new QGroupBox(QStringLiteral("Other KlustaKwik options: see documentation"), this);
     auto* form = new QFormLayout(optionGroup);
@@ -86,9 +87,9 @@ KlustaKwikDialogWindow::KlustaKwikDialogWindow(KlustaKwikDialog& dialog, QWidget
         option.field->setObjectName(QLatin1String(option.name));
         option.field->setProperty("controlId", option.controlId);
         // Floats show six significant digits, as the values have always been shown.
-        option.field->setText(option.intMember ? QString::number(*option.intMember)
-                                               : ToQ(FormatC("%g", static_cast<double>(*option.floatMember))));
-        if (option.floatMember == &mDialog.mDistThresh) {
+        option.field->setText(option.intMember ? QString::number(mDialog.*option.intMember)
+                                               : ToQ(FormatC("%g", static_cast<double>(mDialog.*option.floatMember))));
+        if (option.floatMember == &KlustaKwikDialog::mDistThresh) {
             auto* row = new QHBoxLayout;
             row->addWidget(new QLabel(QStringLiteral("ln("), optionGroup));
             row->addWidget(option.field);
@@ -105,6 +106,8 @@ KlustaKwikDialogWindow::KlustaKwikDialogWindow(KlustaKwikDialog& dialog, QWidget
     mCommandLine->setProperty("controlId", CommandLineId);
     mCommandLine->setReadOnly(true);
     mCommandLine->setFixedHeight(mCommandLine->fontMetrics().lineSpacing() * 4 + 10);
+    for (const Option& option : mOptions)
+        connect(option.field, &QLineEdit::textChanged, this, &KlustaKwikDialogWindow::UpdateCommandLine);
 
     auto* buttons = new QDialogButtonBox(this);
     mRunButton = buttons->addButton(QStringLiteral("Run"), QDialogButtonBox::AcceptRole);
@@ -134,32 +137,53 @@ QLineEdit* KlustaKwikDialogWindow::Field(const QString& option) const {
     return nullptr;
 }
 
-bool KlustaKwikDialogWindow::SaveFields() {
+bool KlustaKwikDialogWindow::ReadFields(KlustaKwikDialog& into, const Option*& bad, const char*& complaint) const {
     std::vector<int> ints(mOptions.size(), 0);
     std::vector<float> floats(mOptions.size(), 0.0f);
     for (std::size_t i = 0; i < mOptions.size(); ++i) {
         const Option& option = mOptions[i];
         const std::string text = Trimmed(option.field);
-        const char* complaint = nullptr;
+        complaint = nullptr;
         if (option.intMember != nullptr && !ParseWholeInt(text.c_str(), ints[i]))
             complaint = "Enter an integer.";
         else if (option.floatMember != nullptr && !ReadFloat(text, floats[i]))
             complaint = "Enter a number.";
-        else if (option.floatMember == &mDialog.mDistThresh && floats[i] <= 0.0f)
+        else if (option.floatMember == &KlustaKwikDialog::mDistThresh && floats[i] <= 0.0f)
             complaint = "Enter a number greater than 0.";  // its logarithm is what KlustaKwik gets
         if (complaint != nullptr) {
-            QMessageBox::warning(this, windowTitle(), QLatin1String(complaint));
-            option.field->setFocus();
-            option.field->selectAll();
+            bad = &option;
             return false;
         }
     }
     for (std::size_t i = 0; i < mOptions.size(); ++i) {
-        if (mOptions[i].intMember != nullptr) *mOptions[i].intMember = ints[i];
-        else *mOptions[i].floatMember = floats[i];
+        if (mOptions[i].intMember != nullptr) into.*mOptions[i].intMember = ints[i];
+        else into.*mOptions[i].floatMember = floats[i];
+    }
+    return true;
+}
+
+bool KlustaKwikDialogWindow::SaveFields() {
+    const Option* bad = nullptr;
+    const char* complaint = nullptr;
+    if (!ReadFields(mDialog, bad, complaint)) {
+        QMessageBox::warning(this, windowTitle(), QLatin1String(complaint));
+        bad->field->setFocus();
+        bad->field->selectAll();
+        return false;
     }
     for (int i = 0; i < KlustaKwikDialog::NumFeatures; ++i) mDialog.mUseFeature[i] = mFeatureBoxes[i]->isChecked();
     return true;
+}
+
+void KlustaKwikDialogWindow::UpdateCommandLine() {
+    KlustaKwikDialog edited = mDialog;
+    const Option* bad = nullptr;
+    const char* complaint = nullptr;
+    if (ReadFields(edited, bad, complaint)) {
+        mCommandLine->setPlainText(ToQ(edited.RunCommandLine()));
+    } else {
+        mCommandLine->setPlainText(QStringLiteral("%1: %2").arg(QLatin1String(bad->name), QLatin1String(complaint)));
+    }
 }
 
 void KlustaKwikDialogWindow::OnOnlyWriteFeatureFiles() {
