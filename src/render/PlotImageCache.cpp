@@ -1,5 +1,6 @@
 #include "render/PlotImageCache.h"
 
+#include <QCoreApplication>
 #include <QOpenGLExtraFunctions>
 #include <QOpenGLFramebufferObject>
 
@@ -10,8 +11,13 @@ bool PlotImageCache::mEnabled = true;
 PlotImageCache::PlotImageCache() = default;
 
 // Qt defers the deletion of a framebuffer object whose context is not current until
-// the context is current again or goes away.
-PlotImageCache::~PlotImageCache() = default;
+// the context is current again or goes away. Plots of the program's single objects
+// outlive the application object, and with it Qt's per-thread data, which deleting a
+// framebuffer object reads: by then the context and all its objects are gone with the
+// display connection, so the image is only let go.
+PlotImageCache::~PlotImageCache() {
+    if (QCoreApplication::instance() == nullptr) static_cast<void>(mImage.release());
+}
 
 bool PlotImageCache::Holds(int width, int height) const {
     return mImage && mCaptured && mContext == QOpenGLContext::currentContext() && mImage->width() == width &&
