@@ -4,6 +4,8 @@
 //   ReclassifyAllSpikes (counts and quality included) / pass      (target at most 10)
 //   UpdateAllClusterStatistics (counts and quality) / pass         (target at most 10)
 //   CreateAllBoundariesFromAssignments / pass                      (target at most 20)
+// and the resident memory before and after 100 more whole-model passes (reclassification
+// with quality), which must stay flat: the passes share one worker pool.
 // Run: build-q-bench/bench/reclassify_bench
 
 #include <benchmark/benchmark.h>
@@ -162,6 +164,18 @@ void PrintRatio(const char* label, const char* work, double target) {
                 gSeconds["pass"] * 1e3, ratio, target, ratio <= target ? "ok" : "OVER");
 }
 
+// VmRSS of this process, in kB (0 when unreadable).
+long ResidentKiB() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr) return 0;
+    char line[256];
+    long kib = 0;
+    while (std::fgets(line, sizeof line, status) != nullptr)
+        if (std::sscanf(line, "VmRSS: %ld kB", &kib) == 1) break;
+    std::fclose(status);
+    return kib;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -173,6 +187,13 @@ int main(int argc, char** argv) {
     PrintRatio("ReclassifyAllSpikes", "reclassify", 10.0);
     PrintRatio("UpdateAllClusterStatistics", "statistics", 10.0);
     PrintRatio("CreateAllBoundariesFromAssignments", "boundaries", 20.0);
+    if (gEngine) {
+        const long before = ResidentKiB();
+        for (int pass = 0; pass < 100; ++pass) gEngine->ReclassifyAllSpikes();
+        const long after = ResidentKiB();
+        std::printf("resident memory over 100 whole-model passes: %ld kB before, %ld kB after (%+.1f%%)\n", before,
+                    after, 100.0 * static_cast<double>(after - before) / static_cast<double>(before));
+    }
     gEngine.reset();
     gData.reset();
     Ostrevant3DBase::mSpikeData = nullptr;

@@ -3,12 +3,12 @@
 // records and build the clusters' hulls on one thread each; every hull stored holds all
 // members in at most MaxHullVertices vertices.
 
-#include <thread>
 
 #include "clusters/ClusterEngine.h"
 #include "clusters/ConvexHull.h"
 #include "clusters/RecordPasses.h"
 #include "context/StatusCode.h"
+#include "context/WorkerPool.h"
 
 namespace {
 
@@ -79,18 +79,13 @@ void ClusterEngine::CreateBoundariesFromMembers(const std::vector<int>& clusters
     if (kinds.giftWrappedHulls || kinds.monotoneHulls) {
         auto rows = RecordPasses::GatherFeatureRows(span, bits);
         std::vector<std::vector<RecordPasses::FeatureHull>> hulls(clusters.size());
-        std::vector<std::thread> threads;
-        for (std::size_t i = 0; i < clusters.size(); ++i) {
-            // Each thread takes its own cluster's rows; a cluster without a bit has none.
+        WorkerPool::Shared().Run(clusters.size(), [&](std::size_t i) {
+            // Each task takes its own cluster's rows; a cluster without a bit has none.
             std::vector<ConvexHull::FeatureRow> own;
             if (ClusterBit(clusters[i]) != 0) own = std::move(rows[clusters[i]]);
-            threads.emplace_back([&hulls, &kinds, i, own = std::move(own)]() mutable {
-                hulls[i] = kinds.monotoneHulls
-                               ? RecordPasses::MonotoneHulls(std::move(own), ConvexHullDef::MaxHullVertices)
-                               : RecordPasses::GiftWrappedHulls(own, ConvexHullDef::MaxHullVertices);
-            });
-        }
-        for (std::thread& thread : threads) thread.join();
+            hulls[i] = kinds.monotoneHulls ? RecordPasses::MonotoneHulls(std::move(own), ConvexHullDef::MaxHullVertices)
+                                           : RecordPasses::GiftWrappedHulls(own, ConvexHullDef::MaxHullVertices);
+        });
         for (std::size_t i = 0; i < clusters.size(); ++i) {
             for (const RecordPasses::FeatureHull& hull : hulls[i]) {
                 std::vector<int> xs, ys;

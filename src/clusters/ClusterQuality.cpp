@@ -10,10 +10,10 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <thread>
 
 #include "context/SpikeRecord.h"
 #include "features/ParallelRecords.h"
+#include "context/WorkerPool.h"
 
 namespace {
 
@@ -203,11 +203,7 @@ std::vector<ClusterQualityMeter::Figures> ClusterQualityMeter::MeasureMany(
     const std::vector<std::uint32_t>& clusterBits) const {
     GslErrorHandlerOff handlerOff;
     std::vector<Figures> figures(clusterBits.size());
-    std::vector<std::thread> threads;
-    for (std::size_t i = 1; i < clusterBits.size(); ++i)
-        threads.emplace_back([&, i] { figures[i] = MeasureQuietly(clusterBits[i]); });
-    if (!clusterBits.empty()) figures[0] = MeasureQuietly(clusterBits[0]);
-    for (std::thread& thread : threads) thread.join();
+    WorkerPool::Shared().Run(clusterBits.size(), [&](std::size_t i) { figures[i] = MeasureQuietly(clusterBits[i]); });
     return figures;
 }
 

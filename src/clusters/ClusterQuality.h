@@ -13,7 +13,7 @@
 // and the chi-square degrees of freedom are the size of that subset. GSL's error handler is off during each
 // measurement and every GSL status is checked, so no data can end the process.
 // GSL's handler is process-wide, so only the calling thread switches it: MeasureMany
-// spreads clusters over threads inside one switched-off span. Not for concurrent callers.
+// spreads clusters over the worker pool inside one switched-off span. Not for concurrent callers.
 
 #include <array>
 #include <cstdint>
@@ -34,7 +34,7 @@ public:
 
     // The figures of the cluster whose members carry `clusterBit` in their mask.
     Figures Measure(std::uint32_t clusterBit) const;
-    // The figures of several clusters at once, one thread per cluster; entry i for bits[i].
+    // The figures of several clusters at once, spread over the worker pool; entry i for bits[i].
     std::vector<Figures> MeasureMany(const std::vector<std::uint32_t>& clusterBits) const;
 
     int NumRecords() const { return static_cast<int>(mMasks.size()); }

@@ -79,6 +79,7 @@ int FeatureCalcSet::SetFeature(const std::string& text) {
     const int result = ParseFeature(text, index, calc);
     // A refused string of a known kind and slot empties that slot.
     if (index >= 0) mFeatures[index] = std::move(calc);
+    PlanPeaksAndValleys();
     return result;
 }
 
@@ -92,6 +93,7 @@ int FeatureCalcSet::SetComputableFeature(const std::string& text) {
         return StatusInvalid;
     }
     if (index >= 0) mFeatures[index] = std::move(calc);
+    PlanPeaksAndValleys();
     return result;
 }
 
@@ -131,6 +133,16 @@ int FeatureCalcSet::ProcessSpike(std::uint8_t* record, const std::uint8_t* sampl
     }
     // The calculators work on a copy, so that the record's own fields change only
     // where a calculation succeeded and the samples may lie anywhere.
+    if (mPeaksAndValleysOnly) {
+        if (mNumChannels == 4) {
+            StorePeaksAndValleys<4>(record, samples);
+        } else if (mNumChannels == 2) {
+            StorePeaksAndValleys<2>(record, samples);
+        } else {
+            StorePeaksAndValleys<1>(record, samples);
+        }
+        return StatusOk;
+    }
     std::uint8_t work[SpikeRecord::TetrodeRecordSize];
     std::memcpy(work, record, SpikeRecord::SampleOffset);
     std::memcpy(work + SpikeRecord::SampleOffset, samples, 2 * SpikeRecord::NumSamples * mNumChannels);
@@ -148,6 +160,59 @@ int FeatureCalcSet::ProcessSpike(std::uint8_t* record, const std::uint8_t* sampl
     }
     std::memcpy(record + SpikeRecord::FeatureOffset, work + SpikeRecord::FeatureOffset, 4 * NumSlots);
     return StatusOk;
+}
+
+void FeatureCalcSet::PlanPeaksAndValleys() {
+    mPeaksAndValleysOnly = false;
+    for (int i = 0; i < NumSlots; ++i) {
+        const FeatureCalc* calc = mFeatures[i].get();
+        const bool peak = dynamic_cast<const FeatureCalcPeak*>(calc) != nullptr;
+        const bool valley = dynamic_cast<const FeatureCalcValley*>(calc) != nullptr;
+        if ((!peak && !valley) || calc->GetFeatureIndex() != i || calc->GetScale() != 1.0 ||
+            calc->GetFirstSample() != 0 || calc->GetLastSample() != SpikeRecord::NumSamples - 1 ||
+            calc->GetChannel() < 0 || calc->GetChannel() >= mNumChannels) {
+            return;
+        }
+        mPeakValleySlots[i] = {peak, calc->GetChannel()};
+    }
+    mPeaksAndValleysOnly = true;
+}
+
+template <int Channels>
+void FeatureCalcSet::StorePeaksAndValleys(std::uint8_t* record, const std::uint8_t* samples) const {
+    std::int16_t waveform[SpikeRecord::NumSamples * Channels];
+    std::memcpy(waveform, samples, sizeof waveform);
+    // Eight lanes of consecutive samples: lane l always holds channel l % Channels, so
+    // the walk runs in the processor's 8-wide 16-bit maximum and minimum. The calculators
+    // start from -32768 and 32768; every sample is below 32768, so a start of 32767
+    // gives the same smallest value.
+    constexpr int Lanes = 8;
+    static_assert(Lanes % Channels == 0 && (SpikeRecord::NumSamples * Channels) % Lanes == 0);
+    std::int16_t peakLane[Lanes], valleyLane[Lanes];
+    for (int l = 0; l < Lanes; ++l) {
+        peakLane[l] = -32768;
+        valleyLane[l] = 32767;
+    }
+    for (int i = 0; i < SpikeRecord::NumSamples * Channels; i += Lanes) {
+        for (int l = 0; l < Lanes; ++l) {
+            const std::int16_t v = waveform[i + l];
+            peakLane[l] = v > peakLane[l] ? v : peakLane[l];
+            valleyLane[l] = v < valleyLane[l] ? v : valleyLane[l];
+        }
+    }
+    std::int16_t peak[Channels], valley[Channels];
+    for (int c = 0; c < Channels; ++c) {
+        peak[c] = peakLane[c];
+        valley[c] = valleyLane[c];
+        for (int l = c + Channels; l < Lanes; l += Channels) {
+            peak[c] = peakLane[l] > peak[c] ? peakLane[l] : peak[c];
+            valley[c] = valleyLane[l] < valley[c] ? valleyLane[l] : valley[c];
+        }
+    }
+    for (int i = 0; i < NumSlots; ++i) {
+        const PeakValleySlot& slot = mPeakValleySlots[i];
+        SpikeRecord::SetFeature(record, i, slot.peak ? peak[slot.channel] : valley[slot.channel]);
+    }
 }
 
 int FeatureCalcSet::ConvertFeatureString(std::string& text) {
@@ -203,6 +268,7 @@ int FeatureCalcSet::ClearFeatures() {
     for (auto& slot : mFeatures) slot.reset();
     mNumChannels = 0;
     mNumSamples = 0;
+    mPeaksAndValleysOnly = false;
     return StatusOk;
 }
 
@@ -219,6 +285,7 @@ int FeatureCalcSet::SetDefaults(int channels, const char* const (&strings)[8]) {
         mFeatures[i] = CreateCalculator(FindKind(mArgs.mArgv[0]), i);
         mFeatures[i]->SetFeatureString(strings[i]);
     }
+    PlanPeaksAndValleys();
     return StatusOk;
 }
 

@@ -64,6 +64,17 @@ private:
     // A calculator for the string, of the slot it names; 0 or StatusFeatureError.
     int ParseFeature(const std::string& text, int& index, std::unique_ptr<FeatureCalc>& calc);
     int SetDefaults(int channels, const char* const (&strings)[8]);
+    // Notes whether every slot is a "Peak" or "Valley" over all samples at scale 1 (the
+    // tetrode defaults): ProcessSpike then finds each channel's extremes in one walk
+    // over the samples instead of one walk per slot, with the same values.
+    void PlanPeaksAndValleys();
+    template <int Channels>
+    void StorePeaksAndValleys(std::uint8_t* record, const std::uint8_t* samples) const;
+
+    struct PeakValleySlot {
+        bool peak = false;
+        int channel = 0;
+    };
 
     std::array<std::unique_ptr<FeatureCalc>, 8> mFeatures;
     ArgcArgvProcessor mArgs;
@@ -72,4 +83,6 @@ private:
     int mNumSamples = 0;
     PcaEigenvectorTable mPcaEigenvectors;
     PcaMeanTable mPcaMeans;
+    bool mPeaksAndValleysOnly = false;
+    std::array<PeakValleySlot, 8> mPeakValleySlots{};
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -263,6 +264,57 @@ TEST(FeatureCalcSet, HostileStringsAndTablesStayInBounds) {
             if (calc != nullptr) {
                 ASSERT_EQ(calc->GetFeatureIndex(), i) << text;
             }
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Sets of "Peak" and "Valley" slots over all samples are computed in one walk over the
+// samples: the values must be exactly those of the calculators, slot by slot, for
+// waveforms that reach both ends of the 16-bit scale and for flat ones.
+TEST(FeatureCalcSet, PeaksAndValleysInOneWalkEqualTheCalculators) {
+    std::mt19937 random(20261212);
+    for (int channels : {1, 2, 4}) {
+        for (int trial = 0; trial < 40; ++trial) {
+            FeatureCalcSet set;
+            if (channels == 4) {
+                set.SetDefaultFeaturesTT();
+            } else if (channels == 2) {
+                set.SetDefaultFeaturesST();
+            } else {
+                set.SetDefaultFeaturesSE();
+            }
+            for (int slot = 0; slot < 8; ++slot) {
+                const bool peak = random() % 2 == 0;
+                const int channel = static_cast<int>(random() % channels);
+                const std::string text = std::string(peak ? "Peak " : "Valley ") + std::to_string(slot) + " " +
+                                         std::to_string(channel) + (trial % 2 ? " 0 31" : "");
+                ASSERT_EQ(set.SetFeature(text), 0) << text;
+            }
+            std::vector<std::uint8_t> record(SpikeRecord::RecordSizeForChannels(channels));
+            for (auto& byte : record) byte = static_cast<std::uint8_t>(random());
+            const int flavour = trial % 4;
+            for (int s = 0; s < SpikeRecord::NumSamples; ++s) {
+                for (int c = 0; c < channels; ++c) {
+                    std::int16_t v = SpikeRecord::Sample(record.data(), channels, s, c);
+                    if (flavour == 1) v = (s + c) % 2 ? 32767 : -32768;
+                    if (flavour == 2) v = static_cast<std::int16_t>(c * 100 - 5);
+                    if (flavour == 3) v = -32768;
+                    SpikeRecord::SetSample(record.data(), channels, s, c, v);
+                }
+            }
+            std::vector<std::uint8_t> expected = record;
+            for (int slot = 0; slot < 8; ++slot) {
+                const FeatureCalc* calc = set.GetCalculator(slot);
+                if (channels == 4) calc->CalculateTT(expected.data());
+                if (channels == 2) calc->CalculateST(expected.data());
+                if (channels == 1) calc->CalculateSE(expected.data());
+            }
+            ASSERT_EQ(set.ProcessSpike(record.data(), record.data() + SpikeRecord::SampleOffset), 0);
+            EXPECT_EQ(record, expected) << channels << " channels, trial " << trial;
         }
     }
 }
