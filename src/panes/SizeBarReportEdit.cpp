@@ -79,6 +79,13 @@ void SizeBarReportEdit::RefreshList() {
             item->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
         }
         item->setData(0, PathRole, QString::fromStdString(row.mPath));
-        if (!row.mPath.empty()) ++mRowCount;
+        if (!row.mPath.empty()) {
+            ++mRowCount;
+        } else {
+            // The message row is a sentence, not a file name: it runs across the columns
+            // rather than being cut to the first one's width.
+            item->setFirstColumnSpanned(true);
+            item->setTextAlignment(0, Qt::AlignLeft | Qt::AlignVCenter);
+        }
     }
 }

@@ -16,6 +16,8 @@ constexpr COLORREF kWhite = 0xFFFFFF;
 constexpr COLORREF kCloseFace = 0x0000C0;
 constexpr COLORREF kMakeMainFace = 0x404040;
 constexpr COLORREF kDebugTextColor = 0x00FF00;
+// Room kept between the title and the make-main button, and between it and the frame.
+constexpr int kTitleGap = 4;
 }  // namespace
 
 AsyncKeyState* DisplayPlot::mAsyncKeyState = nullptr;
@@ -60,7 +62,6 @@ void DisplayPlot::SetPlotOrthoView() {
 void DisplayPlot::DrawFrameAndTitle(const std::string& title) {
     PlotOpenGL& gl = mPlotOpenGL;
     SetPlotOrthoView();
-    const int titleWidth = gl.GetTextWidth(title);
     const int w = mWidth;
     const int h = mHeight;
     // The top and right lines lean by one pixel so that they reach into the last row
@@ -69,8 +70,11 @@ void DisplayPlot::DrawFrameAndTitle(const std::string& title) {
     gl.DrawLine(0, 0, 0, 0, h, 0, kFrameColor, 1, 1.0f);
     gl.DrawLine(0, h, 0, w, h - 1, 0, kFrameColor, 1, 1.0f);
     gl.DrawLine(w, 0, 0, w - 1, h, 0, kFrameColor, 1, 1.0f);
-    const int titleX = w - titleWidth - (mSidePlot ? 30 : 5);
-    gl.DrawText(title, titleX, h - 18, 0, kFrameColor);
+    // The title's right end keeps its margin, and stays clear of the make-main button
+    // (the leftmost) when the buttons are shown; its left end stays inside the frame.
+    int titleRight = w - (mSidePlot ? 30 : 5);
+    if (mShowButtons) titleRight = std::min(titleRight, w - 2 * mButtonSize - 5 - kTitleGap);
+    gl.DrawTextRightAligned(title, titleRight, titleRight - kTitleGap, h - 18, 0, kFrameColor);
     gl.Flush();
 }
 

@@ -54,7 +54,8 @@ public:
     // untouched, outside the viewport (both edges count as inside).
     bool WindowToPlot(int x, int y, int* out) const;
 
-    // Frame lines and the title, in the plot's own orthographic view.
+    // Frame lines and the title, in the plot's own orthographic view. The title ends left
+    // of the title buttons when they are shown, and is elided when it cannot fit.
     void DrawFrameAndTitle(const std::string& title);
     // One title button with its lower-left corner at (x, y), recorded for hit tests.
     void DrawCloseButton(int x, int y, int size);

@@ -15,6 +15,8 @@ constexpr int kTitleDepth = -3;
 constexpr int kMarkDepth = -1;
 constexpr COLORREF kOutline = 0x808080;
 constexpr COLORREF kRed = 0x0000FF;
+// Least room between two x labels.
+constexpr int kLabelGap = 4;
 // Microseconds, in the code page of the glyph font.
 const char* const kMicroseconds = "\xB5s";
 
@@ -209,20 +211,40 @@ void HistDisplay::DrawBars(std::span<const int> counts) {
     gl.DrawLine(mMarginLeft, bottom, kBarDepth, mMarginLeft, bottom + mPlotHeight, kBarDepth, mAxisColor, 1, 1.0f);
 }
 
+std::vector<bool> HistDisplay::ThinLabels(const std::vector<int>& centres, const std::vector<int>& widths, int gap) {
+    std::vector<bool> shown(centres.size(), false);
+    bool anyKept = false;
+    int keptLeft = 0;   // left end of the label kept last, to the right of the next one
+    for (std::size_t i = centres.size(); i-- > 0;) {
+        const int left = centres[i] - widths[i] / 2;
+        const int right = left + widths[i];
+        if (anyKept && right + gap > keptLeft) continue;
+        shown[i] = true;
+        anyKept = true;
+        keptLeft = left;
+    }
+    return shown;
+}
+
 void HistDisplay::DrawAxisLabels() {
     PlotOpenGL& gl = mPlotOpenGL;
     const int left = mMarginLeft;
     const int bottom = mMarginBottom;
+    std::vector<int> widths;
+    for (const std::string& label : mXLabels) widths.push_back(gl.GetTextWidth(label));
+    // Decades crowd together on a narrow axis: the labels are thinned, the ticks stay.
+    mXLabelsShown = ThinLabels(mXTickPositions, widths, kLabelGap);
+    const std::vector<bool>& shown = mXLabelsShown;
     for (size_t i = 0; i < mXLabels.size(); ++i) {
         const int xp = left + mXTickPositions[i];
-        const int w = gl.GetTextWidth(mXLabels[i]);
+        const int w = widths[i];
         // 1000 µs on the interval plot's logarithmic axis: the 1 ms line across the plot.
         if (mXLabels[i] == "1000") {
             gl.DrawLine(xp, bottom - 5, kAxisDepth, xp, bottom + mPlotHeight, kAxisDepth, kRed, 1, 1.0f);
-            gl.DrawText(mXLabels[i], xp - w / 2, bottom - 15, kAxisDepth, kRed);
+            if (shown[i]) gl.DrawText(mXLabels[i], xp - w / 2, bottom - 15, kAxisDepth, kRed);
         } else {
             gl.DrawLine(xp, bottom, kAxisDepth, xp, bottom - 5, kAxisDepth, mAxisColor, 1, 1.0f);
-            gl.DrawText(mXLabels[i], xp - w / 2, bottom - 15, kAxisDepth, mAxisColor);
+            if (shown[i]) gl.DrawText(mXLabels[i], xp - w / 2, bottom - 15, kAxisDepth, mAxisColor);
         }
     }
     for (size_t i = 0; i < mYLabels.size(); ++i) {

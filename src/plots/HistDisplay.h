@@ -46,6 +46,10 @@ public:
     void ComputeYTicks();
     // 6 pixels per character.
     static int EstimateTextWidth(const std::string& text);
+    // Which of the labels centred at `centres`, `widths` wide, are drawn so that no two
+    // come closer than `gap` pixels: taken from the last (which carries the unit) towards
+    // the first, a label too close to the one kept after it is left out; its tick stays.
+    static std::vector<bool> ThinLabels(const std::vector<int>& centres, const std::vector<int>& widths, int gap);
 
     int GetMarginLeft() const { return mMarginLeft; }
     int GetMarginRight() const { return mMarginRight; }
@@ -58,6 +62,8 @@ public:
     const std::vector<std::string>& GetXLabels() const { return mXLabels; }
     const std::vector<std::string>& GetYLabels() const { return mYLabels; }
     const std::vector<int>& GetXTickPositions() const { return mXTickPositions; }
+    // Which x labels the last Draw wrote out (the others were thinned away).
+    const std::vector<bool>& GetXLabelsShown() const { return mXLabelsShown; }
     const std::vector<int>& GetYTickPositions() const { return mYTickPositions; }
 
 private:
@@ -75,6 +81,7 @@ private:
     int mMarginTop = 0;
     int mMarginRight = 0;
     std::vector<std::string> mXLabels;
+    std::vector<bool> mXLabelsShown;
     std::vector<std::string> mYLabels;
     std::vector<int> mXTickPositions;
     std::vector<int> mYTickPositions;

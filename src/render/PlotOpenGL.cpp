@@ -365,6 +365,24 @@ int PlotOpenGL::GetTextWidth(const std::string& text) {
     return font != nullptr ? font->TextWidth(GlyphFont::ToGlyphCodes(text)) : 0;
 }
 
+std::string PlotOpenGL::ElideText(const std::string& text, int width) {
+    if (GetTextWidth(text) <= width) return text;
+    static const std::string kEllipsis = "...";
+    std::string kept = text;
+    while (!kept.empty()) {
+        kept.pop_back();
+        // No blank before the dots: "selected" becomes "sel...", "No clusters" "No..."
+        while (!kept.empty() && kept.back() == ' ') kept.pop_back();
+        if (GetTextWidth(kept + kEllipsis) <= width) return kept + kEllipsis;
+    }
+    return GetTextWidth(kEllipsis) <= width ? kEllipsis : std::string();
+}
+
+void PlotOpenGL::DrawTextRightAligned(const std::string& text, int right, int width, int y, int z, COLORREF color) {
+    const std::string shown = ElideText(text, width);
+    DrawText(shown, right - GetTextWidth(shown), y, z, color);
+}
+
 // ---- primitives ----
 
 void PlotOpenGL::DrawPoint(int x, int y, int z, COLORREF color, int size, float alpha) {

@@ -89,6 +89,11 @@ public:
     void DrawTextD(std::string text, double x, double y, double z, COLORREF color);
     // Width in pixels of the text as DrawText draws it.
     int GetTextWidth(const std::string& text);
+    // The text as drawn in at most `width` pixels: whole, or cut with "..." at its end
+    // (empty when not even that fits).
+    std::string ElideText(const std::string& text, int width);
+    // The text ending at x = right, elided to at most `width` pixels.
+    void DrawTextRightAligned(const std::string& text, int right, int width, int y, int z, COLORREF color);
 
     // Primitives. Parallel vectors are walked as far as the shortest of them.
     void DrawPoint(int x, int y, int z, COLORREF color, int size, float alpha);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QMainWindow>
 #include <cmath>
 #include <fstream>
@@ -136,4 +137,22 @@ TEST(FileExplorerPane, ListsTheWorkingDirectoryAndReportsDoubleClicks) {
     EXPECT_EQ(pane.mDirectoryButton->text(), ". . .");
     pane.mDirectoryButton->click();
     EXPECT_EQ(chooserClicks, 1);
+}
+
+TEST(FileExplorerPane, TheNoFilesMessageRunsAcrossTheColumnsUncut) {
+    TempDir dir;
+    const std::string saved = Ostrevant3DBase::mWorkingDirectory;
+    Ostrevant3DBase::mWorkingDirectory = dir.File("absent");
+    SizeBarReportEdit pane;
+    Ostrevant3DBase::mWorkingDirectory = saved;
+    pane.resize(750, 500);   // the pane's default size
+    pane.show();
+    QApplication::processEvents();
+    ASSERT_EQ(pane.mFileList->topLevelItemCount(), 1);
+    QTreeWidgetItem* message = pane.mFileList->topLevelItem(0);
+    const int textWidth = pane.mFileList->fontMetrics().horizontalAdvance(message->text(0));
+    EXPECT_GT(textWidth, pane.mFileList->columnWidth(0)) << "the first column alone is too narrow";
+    // The width the first column's cell is drawn in.
+    EXPECT_GE(pane.mFileList->visualRect(pane.mFileList->model()->index(0, 0)).width(), textWidth + 10);
+    EXPECT_EQ(pane.mFileList->columnWidth(0), 120) << "the columns keep their widths";
 }

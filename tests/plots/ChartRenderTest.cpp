@@ -1,11 +1,14 @@
 // The chart classes drawn through the shared rendering context, pixels read back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "PlotFrameSupport.h"
 #include "plots/HistDisplay.h"
 #include "plots/Histogram.h"
+#include "render/PlotOpenGL.h"
 
 namespace {
 
@@ -139,6 +142,53 @@ TEST_F(ChartDrawing, IntervalDisplayMarksOneMillisecondInRed) {
     // The peak's count above its bar, in the axis colour.
     EXPECT_GT(Count(image, kWhite, left + 30 * bin, bottom + 8 * display.GetPlotHeight() / 10,
                     left + 30 * bin + 20, bottom + 8 * display.GetPlotHeight() / 10 + 14), 3);
+}
+
+TEST_F(ChartDrawing, ANarrowIntervalDisplayThinsItsDecadeLabels) {
+    // As narrow as a side plot's: a decade every 14 pixels.
+    constexpr int kWidth = 140, kHeight = 120, kBins = 100;
+    BeginChart(kWidth, kHeight, -30, 30);
+    HistDisplay display;
+    display.SetPlotSize(kWidth, kHeight);
+    display.SetBinCount(kBins);
+    display.SetLogScale(1);
+    display.SetXRange(0, 10000000);
+    display.SetYRange(0, 0);
+    display.SetAxisColor(kWhite);
+    display.SetTitle("");
+    display.Draw(std::vector<int>(kBins, 0));
+    const QImage image = Present();
+
+    // The labels kept stand apart, with nothing drawn between them: the band under the
+    // axis (clear of the y axis's "0") has no glyph pixel in the gaps.
+    PlotOpenGL& gl = Ostrevant3DBase::mPlotOpenGL;
+    const auto& labels = display.GetXLabels();
+    const auto& shown = display.GetXLabelsShown();
+    ASSERT_EQ(shown.size(), labels.size());
+    EXPECT_TRUE(shown.back()) << "the last label carries the unit";
+    const int left = display.GetMarginLeft();
+    const int bottom = display.GetMarginBottom();
+    int kept = 0;
+    int previousRight = -1;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        if (!shown[i]) continue;
+        ++kept;
+        const int width = gl.GetTextWidth(labels[i]);
+        const int start = left + display.GetXTickPositions()[i] - width / 2;
+        if (previousRight >= 0) {
+            EXPECT_GE(start - previousRight, 4) << labels[i];
+            const int ink = Count(image, kWhite, previousRight + 1, bottom - 14, start - 2, bottom - 8) +
+                            Count(image, kRed, previousRight + 1, bottom - 14, start - 2, bottom - 8);
+            EXPECT_EQ(ink, 0) << "drawn before " << labels[i];
+        }
+        previousRight = start + width;
+    }
+    EXPECT_GE(kept, 2);
+    EXPECT_LT(kept, static_cast<int>(labels.size()));
+    // The ticks of every decade stay.
+    EXPECT_EQ(display.GetXLabels().size(), 8u);
+    const int millisecond = display.GetMarginLeft() + display.GetXTickPositions()[3];
+    EXPECT_GT(Count(image, kRed, millisecond - 1, bottom + 5, millisecond + 1, bottom + 20), 10);
 }
 
 TEST_F(ChartDrawing, AnIntervalDisplayTooNarrowForItsBinsDrawsNothing) {

@@ -155,6 +155,49 @@ TEST_F(DisplayPlotDrawing, FrameHugsTheViewportAndTheTitleKeepsItsRightMargin) {
     }
 }
 
+TEST_F(DisplayPlotDrawing, ATitleStaysClearOfTheButtonsAndIsElidedWhenTooLong) {
+    const std::string titles[] = {"ISI Histogram - No clusters selected.",
+                                  "A title much longer than the three hundred pixels of this plot can hold"};
+    for (const bool side : {false, true}) {
+        for (const std::string& title : titles) {
+            ProbePlot plot;
+            Place(plot);
+            plot.SetSidePlot(side);
+            plot.SetShowButtons(true);
+            plot.mTitle = title;
+            Begin(600, 300);
+            plot.Draw();
+            const QImage image = Present();
+            int left = 1000, right = -1;
+            for (int x = 102; x < 397; ++x)
+                if (Count(image, kFrameGrey, x, 50 + 200 - 20, x, 50 + 200 - 4) > 0) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            ASSERT_GE(right, 0) << title;
+            EXPECT_LT(right, 100 + 300 - 2 * 16 - 5) << title << (side ? ", side plot" : "") << ": under the button";
+            EXPECT_GE(left, 100 + 3) << title << (side ? ", side plot" : "") << ": past the frame";
+        }
+    }
+}
+
+TEST_F(DisplayPlotDrawing, ElidedTextsEndInDotsWithinTheirWidth) {
+    Begin(100, 100);
+    const std::string text = "No clusters selected.";
+    const int full = Ostrevant3DBase::mPlotOpenGL.GetTextWidth(text);
+    EXPECT_EQ(Ostrevant3DBase::mPlotOpenGL.ElideText(text, full), text);
+    for (const int width : {full - 1, full / 2, 30}) {
+        const std::string cut = Ostrevant3DBase::mPlotOpenGL.ElideText(text, width);
+        ASSERT_GE(cut.size(), 4u) << width;
+        EXPECT_EQ(cut.substr(cut.size() - 3), "...") << width;
+        EXPECT_NE(cut[cut.size() - 4], ' ') << cut;
+        EXPECT_EQ(text.compare(0, cut.size() - 3, cut, 0, cut.size() - 3), 0) << cut;
+        EXPECT_LE(Ostrevant3DBase::mPlotOpenGL.GetTextWidth(cut), width) << cut;
+    }
+    EXPECT_EQ(Ostrevant3DBase::mPlotOpenGL.ElideText(text, 2), "");
+    Present();
+}
+
 TEST_F(DisplayPlotDrawing, ClicksOnTitleButtonsCloseOrPromoteThePlotThroughTheCanvas) {
     RecordingCanvas canvas;
     CanvasInterface* savedCanvas = Ostrevant3DBase::mCanvas;

@@ -78,6 +78,23 @@ TEST(HistDisplay, LogarithmicXTicksAreDecadesOfMicroseconds) {
     EXPECT_EQ(display.GetXTickPositions(), (Positions{0}));
 }
 
+TEST(HistDisplay, LabelsTooCloseToTheNextKeptOneAreLeftOut) {
+    const struct {
+        std::vector<int> centres, widths;
+        std::vector<bool> shown;
+    } cases[] = {
+        {{0, 42, 85, 128}, {20, 20, 20, 20}, {true, true, true, true}},
+        {{0, 21, 42, 63, 84}, {24, 24, 24, 24, 24}, {true, false, true, false, true}},
+        {{0, 10, 20, 90}, {30, 6, 6, 40}, {false, true, true, true}},   // by width, not by count
+        {{0, 24}, {20, 20}, {true, true}},                              // exactly the gap apart
+        {{0, 23}, {20, 20}, {false, true}},                             // the last, with the unit, stays
+        {{5}, {500}, {true}},
+        {{}, {}, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HistDisplay::ThinLabels(c.centres, c.widths, 4), c.shown) << testing::PrintToString(c.centres);
+}
+
 TEST(HistDisplay, YTicksTakeWholeCountsUpToTheMaximum) {
     struct Case {
         long long min, max;
