@@ -2,8 +2,10 @@
 
 #include <cctype>
 
+#include "context/NumberText.h"
 #include "context/Ostrevant3DBase.h"
 #include "platform/UserPrompts.h"
+#include "shell/DialogFieldText.h"
 
 namespace {
 
@@ -52,5 +54,14 @@ bool VistrelObjectDialog::OnOk(const std::vector<int>& selectedRows) {
     mSelectedObjects.clear();
     for (int row : selectedRows)
         if (row >= 0 && row < static_cast<int>(mRows.size())) mSelectedObjects.push_back(mRows[row].name);
+    return true;
+}
+
+bool VistreLinkDlg::OnOK(const std::string& host, const std::string& entity, const std::string& portText) {
+    int port = 0;
+    if (!ParseWholeInt(TrimBlanks(portText).c_str(), port)) return false;
+    mHost = host;
+    mEntity = entity;
+    mPort = port;
     return true;
 }

@@ -1,9 +1,10 @@
 #pragma once
-// The two dialogs of the acquisition commands, as plain objects: VistrelObjectDialog
+// The dialogs of the acquisition commands, as plain objects: VistrelObjectDialog
 // (pick one or more acquisition entities from the list the acquisition program
-// reported) and RemoteHostDialog (the host name of the acquisition program). The
-// windows live in shell/qt; the core shows them through an AcquisitionDialogRunner.
-// User-interface thread only.
+// reported), RemoteHostDialog (the host name of the acquisition program) and
+// VistreLinkDlg (host, entity and port of a link; nothing in the program opens it). The
+// windows live in shell/qt; the core shows the first two through an
+// AcquisitionDialogRunner. User-interface thread only.
 
 #include <string>
 #include <vector>
@@ -38,6 +39,19 @@ private:
 class RemoteHostDialog {
 public:
     std::string mHostName;
+};
+
+class VistreLinkDlg {
+public:
+    // The three fields' texts: a port that is an integer sets all three members (true);
+    // any other port is refused (false, nothing changes) with InvalidPortMessage.
+    bool OnOK(const std::string& host, const std::string& entity, const std::string& portText);
+
+    static constexpr const char* InvalidPortMessage = "Enter an integer.";
+
+    std::string mHost;
+    std::string mEntity;
+    int mPort = 0;
 };
 
 // Shows the dialogs' windows modally. The application installs the Qt runner, tests a

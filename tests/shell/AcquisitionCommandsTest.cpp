@@ -371,3 +371,19 @@ TEST(VistrelObjectDialogTest, OkKeepsTheDialogOpenUnlessTheSelectionIsAllowed) {
     EXPECT_EQ(dialog.mSelectedObjects, (std::vector<std::string>{"TT1", "TT2"}));
     Ostrevant3DBase::mUserPrompts = nullptr;
 }
+
+TEST(VistreLinkDlgTest, TakesThePortOnlyAsAnInteger) {
+    const std::pair<const char*, bool> cases[] = {
+        {"8888", true}, {" -1 ", true}, {"", false}, {"8888x", false}, {"88.8", false}, {"99999999999", false},
+    };
+    for (const auto& [port, taken] : cases) {
+        VistreLinkDlg dialog;
+        dialog.mPort = 7;
+        EXPECT_EQ(dialog.OnOK("host", "TT1", port), taken) << port;
+        EXPECT_EQ(dialog.mHost, taken ? "host" : "") << port;
+        EXPECT_EQ(dialog.mEntity, taken ? "TT1" : "") << port;
+        if (!taken) {
+            EXPECT_EQ(dialog.mPort, 7) << port;
+        }
+    }
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -55,6 +57,33 @@ TEST_F(AcquisitionDialogWindowsTest, RemoteHostOpensWithTheHostAndReturnsTheEntr
     window.accept();
     EXPECT_EQ(window.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.mHostName, "");
+}
+
+TEST_F(AcquisitionDialogWindowsTest, LinkDialogTakesHostEntityAndAnIntegerPort) {
+    VistreLinkDlg dialog;
+    dialog.mHost = "acq1";
+    VistreLinkWindow window(dialog);
+    EXPECT_EQ(window.windowTitle(), "Vistrel Link");
+    QStringList labels;
+    for (const QLabel* label : window.findChildren<QLabel*>()) labels << label->text();
+    labels.sort();
+    EXPECT_EQ(labels, (QStringList{"Acq Entity", "Port (default 8888)", "Vistrel Host"}));
+    EXPECT_EQ(window.HostField()->text(), "acq1");
+    EXPECT_EQ(window.PortField()->text(), "0");
+
+    window.EntityField()->setText("TT3");
+    window.PortField()->setText("88 88");
+    window.OkButton()->click();
+    EXPECT_EQ(window.result(), QDialog::Rejected);
+    EXPECT_EQ(mPrompts.Messages(), std::vector<std::string>{"Enter an integer."});
+    EXPECT_EQ(dialog.mEntity, "");
+
+    window.PortField()->setText(" 8888 ");
+    window.OkButton()->click();
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.mHost, "acq1");
+    EXPECT_EQ(dialog.mEntity, "TT3");
+    EXPECT_EQ(dialog.mPort, 8888);
 }
 
 }  // namespace

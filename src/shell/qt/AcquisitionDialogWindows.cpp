@@ -1,6 +1,7 @@
 #include "shell/qt/AcquisitionDialogWindows.h"
 
 #include <QAbstractItemView>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -8,6 +9,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+
+#include "shell/qt/SmallDialogWindows.h"
 
 VistrelObjectWindow::VistrelObjectWindow(VistrelObjectDialog& dialog, QWidget* parent)
     : QDialog(parent), mDialog(dialog), mList(new QTreeWidget(this)), mOkButton(new QPushButton(QStringLiteral("OK"), this)) {
@@ -62,6 +65,39 @@ RemoteHostWindow::RemoteHostWindow(RemoteHostDialog& dialog, QWidget* parent)
 
 void RemoteHostWindow::accept() {
     mDialog.mHostName = mField->text().toStdString();
+    QDialog::accept();
+}
+
+VistreLinkWindow::VistreLinkWindow(VistreLinkDlg& dialog, QWidget* parent)
+    : QDialog(parent), mDialog(dialog), mHost(new QLineEdit(this)), mEntity(new QLineEdit(this)),
+      mPort(new QLineEdit(this)), mOkButton(new QPushButton(QStringLiteral("OK"), this)) {
+    setWindowTitle(QStringLiteral("Vistrel Link"));
+    mHost->setText(QString::fromStdString(mDialog.mHost));
+    mEntity->setText(QString::fromStdString(mDialog.mEntity));
+    mPort->setText(QString::number(mDialog.mPort));
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    mOkButton->setDefault(true);
+    connect(mOkButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto* fields = new QFormLayout;
+    fields->addRow(QStringLiteral("Vistrel Host"), mHost);
+    fields->addRow(QStringLiteral("Acq Entity"), mEntity);
+    fields->addRow(QStringLiteral("Port (default 8888)"), mPort);
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(mOkButton);
+    buttons->addWidget(cancel);
+    buttons->addStretch();
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(fields);
+    layout->addLayout(buttons);
+}
+
+void VistreLinkWindow::accept() {
+    if (!mDialog.OnOK(mHost->text().toStdString(), mEntity->text().toStdString(), mPort->text().toStdString())) {
+        ShowInvalidEntry(this, VistreLinkDlg::InvalidPortMessage);
+        mPort->setFocus();
+        return;
+    }
     QDialog::accept();
 }
 

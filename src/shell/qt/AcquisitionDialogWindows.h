@@ -1,8 +1,9 @@
 #pragma once
 // The windows of the acquisition dialogs over their plain objects: "Vistrel Spike
 // Objects" (a two-column entity list, "AcqEnt" and "Type", whole rows selected, OK and
-// Cancel) and "Remote Host" (one host field, OK and Cancel), and the runner that shows
-// them modally for the acquisition commands. User-interface thread only.
+// Cancel), "Remote Host" (one host field, OK and Cancel) and "Vistrel Link" (host,
+// entity and port fields, OK and Cancel), and the runner that shows the first two
+// modally for the acquisition commands. User-interface thread only.
 
 #include <QDialog>
 
@@ -38,6 +39,26 @@ public:
 private:
     RemoteHostDialog& mDialog;
     QLineEdit* mField;
+};
+
+class VistreLinkWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit VistreLinkWindow(VistreLinkDlg& dialog, QWidget* parent = nullptr);
+
+    QLineEdit* HostField() const { return mHost; }
+    QLineEdit* EntityField() const { return mEntity; }
+    QLineEdit* PortField() const { return mPort; }
+    QPushButton* OkButton() const { return mOkButton; }
+    // A port that is not an integer is refused with the dialog's message; the window stays.
+    void accept() override;
+
+private:
+    VistreLinkDlg& mDialog;
+    QLineEdit* mHost;
+    QLineEdit* mEntity;
+    QLineEdit* mPort;
+    QPushButton* mOkButton;
 };
 
 class QtAcquisitionDialogRunner : public AcquisitionDialogRunner {
