@@ -10,6 +10,8 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
+#include <algorithm>
+#include <climits>
 
 #include "clusters/ClusterEngineInterface.h"
 #include "data/SpikeDataContainerInterface.h"
@@ -788,6 +790,21 @@ void MainWindow::OnStepBack() {
 void MainWindow::OnStepForward() {
     mCanvas->StepForward();
     UpdateAll();
+}
+
+// ---- commands no menu item or key reaches ----
+
+void MainWindow::OnExpandCluster() {
+    ExpandClusterDlg dialog;
+    dialog.mPercent = 10.0f;
+    ExpandClusterWindow window(dialog, this);
+    if (window.exec() != QDialog::Accepted) return;
+    // The engine takes whole percents; a float beyond the int range has no int value.
+    const double percent = std::clamp(static_cast<double>(dialog.mPercent), static_cast<double>(INT_MIN),
+                                      static_cast<double>(INT_MAX));
+    mClusterEngine->ExpandCluster(static_cast<int>(percent));
+    mCanvas->InvalidateAll();
+    mView->RedrawNow();
 }
 
 // ---- the File Explorer pane ----

@@ -127,6 +127,9 @@ public:
     void OnClusterKey(int cluster);
     void OnStepBack();
     void OnStepForward();
+    // Command 32835, which no menu item and no key reaches: asks for a percentage
+    // (10 to start with) and hands it to the cluster engine's ExpandCluster.
+    void OnExpandCluster();
     // The File Explorer pane.
     void OnChooseDirectory();
     void OnDblClickFileList(const QString& path);

@@ -11,7 +11,10 @@
 #include <QLabel>
 #include <QScreen>
 #include <QSettings>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -22,7 +25,9 @@
 #include <vector>
 
 #include "SpikeFileWriter.h"
+#include "clusters/ClusterEngine.h"
 #include "clusters/ClusterEngineInterface.h"
+#include "clusters/RColor.h"
 #include "data/SpikeDataContainer.h"
 #include "link/TalvexClient.h"
 #include "panes/SizeBarReport.h"
@@ -34,6 +39,7 @@
 #include "render/PlotOpenGL.h"
 #include "shell/qt/MainView.h"
 #include "shell/qt/Ostrevant3DApp.h"
+#include "shell/qt/SmallDialogWindows.h"
 #include "support/TempDir.h"
 #include "StackingOrder.h"
 
@@ -236,6 +242,48 @@ TEST_F(MainWindowTest, DeleteIsUndoneAndDigitsToggleTheirCluster) {
     EXPECT_FALSE(engine.IsClusterDefined(1));
     Run(32841);   // Undo
     EXPECT_TRUE(engine.IsClusterDefined(1));
+}
+
+TEST_F(MainWindowTest, ExpandClusterAsksForAPercentAndOnlyOkHandsItOn) {
+    // The engine's expansion does nothing itself: a recording engine shows what reaches it.
+    struct RecordingEngine : ClusterEngine {
+        explicit RecordingEngine(RColor& colors) : ClusterEngine(colors) {}
+        int ExpandCluster(int percentage) override {
+            percentages.push_back(percentage);
+            return 0;
+        }
+        std::vector<int> percentages;
+    };
+    MainWindow& frame = Open();
+    EXPECT_EQ(frame.Action(32835), nullptr) << "no menu item and no key";
+    RColor colors;
+    RecordingEngine engine(colors);
+    ClusterEngineInterface* const installed = Ostrevant3DBase::mClusterEngine;
+    Ostrevant3DBase::mClusterEngine = &engine;
+
+    struct Case {
+        const char* entry;   // null: Cancel
+        std::vector<int> handed;
+    };
+    const Case cases[] = {{nullptr, {}}, {"25.9", {25}}, {"-3", {25, -3}}, {"1e30", {25, -3, 2147483647}}};
+    for (const Case& c : cases) {
+        QString shown;
+        QTimer::singleShot(0, [&shown, &c] {
+            auto* window = qobject_cast<ExpandClusterWindow*>(QApplication::activeModalWidget());
+            if (window == nullptr) return;
+            shown = window->Field()->text();
+            if (c.entry == nullptr) {
+                window->reject();
+                return;
+            }
+            window->Field()->setText(c.entry);
+            window->OkButton()->click();
+        });
+        frame.OnExpandCluster();
+        EXPECT_EQ(shown, "10") << (c.entry ? c.entry : "Cancel");
+        EXPECT_EQ(engine.percentages, c.handed) << (c.entry ? c.entry : "Cancel");
+    }
+    Ostrevant3DBase::mClusterEngine = installed;
 }
 
 TEST_F(MainWindowTest, PlotKeysFollowThePlanesNotTheirLabels) {
