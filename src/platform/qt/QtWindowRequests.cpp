@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 
+#include "platform/qt/X11KeyLocks.h"
+
 namespace platform {
 
 void QtWindowRequests::SetCursor(CursorShape shape) {
@@ -17,6 +19,8 @@ void QtWindowRequests::SetCursor(CursorShape shape) {
         default: mView->setCursor(Qt::ArrowCursor); break;
     }
 }
+
+KeyLockStates QtWindowRequests::GetKeyLockStates() { return X11KeyLockStates(); }
 
 void QtWindowRequests::PostRedraw() {
     if (mView) mView->update();  // coalesced and painted later from the event loop

@@ -1,7 +1,8 @@
 #pragma once
 // QtWindowRequests: WindowRequests on a Qt view. The wait cursor is an application-wide
 // override cursor (it must show over every window while the work runs); the cross-hair
-// and arrow are the view's own cursor. Redraws are queued to the view. Owned by the
+// and arrow are the view's own cursor. Redraws are queued to the view. The lock states
+// are the X keyboard's indicators (all off on other platforms). Owned by the
 // application; user-interface thread only. The view may be null (nothing to draw on yet).
 
 #include <QPointer>
@@ -18,6 +19,7 @@ public:
 
     void SetCursor(CursorShape shape) override;
     void PostRedraw() override;
+    KeyLockStates GetKeyLockStates() override;
 
 private:
     QPointer<QWidget> mView;

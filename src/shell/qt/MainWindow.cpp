@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
+#include <QTimer>
 #include <algorithm>
 #include <climits>
 
@@ -48,6 +49,7 @@ MainWindow::MainWindow(QSettings& settings) : mSettings(settings) {
 }
 
 MainWindow::~MainWindow() {
+    qApp->removeEventFilter(this);
     if (mTalvexClient.IsConnected()) mTalvexClient.Disconnect();
     if (mMainWindow == this) mMainWindow = nullptr;
 }
@@ -60,8 +62,26 @@ int MainWindow::OnCreate() {
     setCentralWidget(mView);
     setFocusProxy(mView);
 
-    statusBar()->showMessage(QStringLiteral("Ready"));
-    for (const char* indicator : {"CAP", "NUM", "SCRL"}) statusBar()->addPermanentWidget(new QLabel(indicator, this));
+    // The idle text is an ordinary status-bar item: a message (a menu item's tip) hides it
+    // only while it is shown, so it is back whenever nothing else is.
+    statusBar()->addWidget(new QLabel(QStringLiteral("Ready"), this), 1);
+    for (QLabel** indicator : {&mCapsIndicator, &mNumIndicator, &mScrollIndicator}) {
+        *indicator = new QLabel(this);
+        statusBar()->addPermanentWidget(*indicator);
+    }
+    // Each keeps the width of its text while it shows none, as its pane would.
+    mCapsIndicator->setObjectName(QStringLiteral("CAP"));
+    mNumIndicator->setObjectName(QStringLiteral("NUM"));
+    mScrollIndicator->setObjectName(QStringLiteral("SCRL"));
+    for (QLabel* indicator : {mCapsIndicator, mNumIndicator, mScrollIndicator})
+        indicator->setMinimumWidth(indicator->fontMetrics().horizontalAdvance(indicator->objectName()) + 4);
+    UpdateKeyIndicators();
+    qApp->installEventFilter(this);
+    // A lock may change while another program has the keyboard.
+    mIndicatorTimer = new QTimer(this);
+    mIndicatorTimer->setInterval(250);
+    connect(mIndicatorTimer, &QTimer::timeout, this, &MainWindow::UpdateKeyIndicators);
+    mIndicatorTimer->start();
 
     struct Pane {
         CSizingControlBar* bar;
@@ -139,6 +159,20 @@ void MainWindow::RaiseFloatingPanes() {
                               static_cast<QDockWidget*>(mFileExplorerBar)}) {
         if (pane != nullptr && pane->isFloating() && pane->isVisible()) pane->raise();
     }
+}
+
+void MainWindow::UpdateKeyIndicators() {
+    if (mCapsIndicator == nullptr) return;
+    const platform::KeyLockStates locks =
+        mWindowRequests != nullptr ? mWindowRequests->GetKeyLockStates() : platform::KeyLockStates{};
+    const std::pair<QLabel*, bool> indicators[] = {
+        {mCapsIndicator, locks.capsLock}, {mNumIndicator, locks.numLock}, {mScrollIndicator, locks.scrollLock}};
+    for (const auto& [label, on] : indicators) label->setText(on ? label->objectName() : QString());
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) UpdateKeyIndicators();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 QString MainWindow::TitleText() {

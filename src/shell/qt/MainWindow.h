@@ -17,8 +17,10 @@
 class MainView;
 class QAction;
 class QCloseEvent;
+class QLabel;
 class QMenu;
 class QSettings;
+class QTimer;
 class SizeBarReport;
 class SizeBarReportEdit;
 class SizeBarTree;
@@ -47,6 +49,10 @@ public:
     virtual void RefreshSideBars();
     // Puts the shown floating panes above the frame (after the frame was raised).
     void RaiseFloatingPanes();
+
+    // The status bar's lock indicators ("CAP", "NUM", "SCRL") follow the keyboard: each
+    // shows its text while its lock is on. Runs on every key event and every 250 ms.
+    void UpdateKeyIndicators();
 
     // The action of a command id (menu item or key), null for an unknown id.
     QAction* Action(int id) const;
@@ -144,6 +150,8 @@ signals:
 protected:
     // Saves the docking layout and leaves the rendering context before the windows go.
     void closeEvent(QCloseEvent* event) override;
+    // Key events of every window of the application refresh the lock indicators.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateCommands();
@@ -160,6 +168,10 @@ private:
     SizeBarTree* mClusterDefinitionBar = nullptr;
     SizeBarReport* mClusterInformationBar = nullptr;
     SizeBarReportEdit* mFileExplorerBar = nullptr;
+    QLabel* mCapsIndicator = nullptr;
+    QLabel* mNumIndicator = nullptr;
+    QLabel* mScrollIndicator = nullptr;
+    QTimer* mIndicatorTimer = nullptr;
     std::map<int, QAction*> mActions;
     std::map<int, std::function<bool()>> mChecks;
     bool mLayoutSaved = false;

@@ -11,9 +11,12 @@
 #include <QLabel>
 #include <QScreen>
 #include <QSettings>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
@@ -284,6 +287,42 @@ TEST_F(MainWindowTest, ExpandClusterAsksForAPercentAndOnlyOkHandsItOn) {
         EXPECT_EQ(engine.percentages, c.handed) << (c.entry ? c.entry : "Cancel");
     }
     Ostrevant3DBase::mClusterEngine = installed;
+}
+
+TEST_F(MainWindowTest, StatusBarShowsReadyWhenIdleAndTheLocksAsTheKeyboardHasThem) {
+    MainWindow& frame = Open();
+    QApplication::processEvents();
+    QStatusBar* bar = frame.statusBar();
+    // What the message pane shows: a message while there is one, else the idle text.
+    auto messagePane = [bar] {
+        if (!bar->currentMessage().isEmpty()) return bar->currentMessage();
+        for (const QLabel* label : bar->findChildren<QLabel*>())
+            if (label->isVisible() && label->objectName().isEmpty()) return label->text();
+        return QString();
+    };
+    EXPECT_EQ(messagePane(), "Ready");
+    // A highlighted menu item shows its (empty) tip; afterwards the idle text is back.
+    frame.Action(32774)->showStatusText(frame.menuBar());
+    QApplication::processEvents();
+    EXPECT_EQ(messagePane(), "Ready");
+    bar->showMessage("Reading");
+    EXPECT_EQ(messagePane(), "Reading");
+    bar->clearMessage();
+    EXPECT_EQ(messagePane(), "Ready");
+
+    auto indicators = [bar] {
+        QStringList texts;
+        for (const char* name : {"CAP", "NUM", "SCRL"}) texts << bar->findChild<QLabel*>(name)->text();
+        return texts;
+    };
+    EXPECT_EQ(indicators(), (QStringList{"", "", ""}));
+    // A key event refreshes them at once.
+    mRequests.mKeyLocks = {true, false, true};
+    QTest::keyClick(frame.View(), Qt::Key_CapsLock);
+    EXPECT_EQ(indicators(), (QStringList{"CAP", "", "SCRL"}));
+    mRequests.mKeyLocks = {false, true, false};
+    frame.UpdateKeyIndicators();
+    EXPECT_EQ(indicators(), (QStringList{"", "NUM", ""}));
 }
 
 TEST_F(MainWindowTest, PlotKeysFollowThePlanesNotTheirLabels) {
