@@ -5,11 +5,81 @@
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QRubberBand>
 #include <QScrollBar>
+#include <QSet>
+#include <QSignalBlocker>
+#include <QTreeWidgetItemIterator>
+
+// The tree's selection model, which asks the tree's parent before each item's selected
+// state changes. Every change of the selection, the view's own clicks and keys
+// included, comes through select(): the change is made with the signals held back,
+// each item it flipped is offered to itemSelectionChanging, refused ones are put back,
+// and the views then hear of what remains.
+class CMultiTree::VetoingSelectionModel : public QItemSelectionModel {
+public:
+    VetoingSelectionModel(QAbstractItemModel* model, CMultiTree* tree) : QItemSelectionModel(model, tree), mTree(tree) {}
+
+    using QItemSelectionModel::select;
+    void select(const QItemSelection& selection, QItemSelectionModel::SelectionFlags command) override {
+        if (!mTree->mMultiSelect || !mTree->isSignalConnected(QMetaMethod::fromSignal(&CMultiTree::itemSelectionChanging))) {
+            QItemSelectionModel::select(selection, command);
+            return;
+        }
+        const QSet<QPersistentModelIndex> before = SelectedRows();
+        {
+            const QSignalBlocker hold(this);
+            QItemSelectionModel::select(selection, command);
+        }
+        const QSet<QPersistentModelIndex> after = SelectedRows();
+        for (QTreeWidgetItemIterator it(mTree); *it != nullptr; ++it) {
+            const QPersistentModelIndex row(mTree->indexFromItem(*it));
+            const bool selecting = after.contains(row) && !before.contains(row);
+            const bool deselecting = before.contains(row) && !after.contains(row);
+            if (!selecting && !deselecting) continue;
+            bool refuse = false;
+            emit mTree->itemSelectionChanging(*it, selecting, &refuse);
+            if (!refuse) continue;
+            const QSignalBlocker hold(this);
+            const QModelIndex index(row);
+            QItemSelectionModel::select(QItemSelection(index, index), (selecting ? Deselect : Select) | Rows);
+        }
+        const QSet<QPersistentModelIndex> now = SelectedRows();
+        if (now != before) emit selectionChanged(RowsOf(now - before), RowsOf(before - now));
+    }
+
+private:
+    QSet<QPersistentModelIndex> SelectedRows() const {
+        QSet<QPersistentModelIndex> rows;
+        for (const QModelIndex& index : selection().indexes()) rows.insert(index.siblingAtColumn(0));
+        return rows;
+    }
+    QItemSelection RowsOf(const QSet<QPersistentModelIndex>& rows) const {
+        QItemSelection ranges;
+        for (const QPersistentModelIndex& row : rows) {
+            const QModelIndex first(row);
+            ranges.select(first, first.siblingAtColumn(model()->columnCount(first.parent()) - 1));
+        }
+        return ranges;
+    }
+
+    CMultiTree* mTree;
+};
 
 CMultiTree::CMultiTree(QWidget* parent) : QTreeWidget(parent) {
+    QItemSelectionModel* plain = selectionModel();
+    auto* vetoing = new VetoingSelectionModel(model(), this);
+    setSelectionModel(vetoing);
+    delete plain;
+    // The tree widget tied its items' selected state and its item signals to the model it
+    // made itself; the same ties to this one.
+    connect(vetoing, SIGNAL(selectionChanged(QItemSelection, QItemSelection)), this,
+            SLOT(_q_selectionChanged(QItemSelection, QItemSelection)));
+    connect(vetoing, &QItemSelectionModel::selectionChanged, this, &QTreeWidget::itemSelectionChanged);
+    connect(vetoing, SIGNAL(currentChanged(QModelIndex, QModelIndex)), this,
+            SLOT(_q_emitCurrentItemChanged(QModelIndex, QModelIndex)));
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setDragEnabled(false);
     setDragDropMode(QAbstractItemView::NoDragDrop);
@@ -27,7 +97,12 @@ std::vector<QTreeWidgetItem*> CMultiTree::VisibleItems() const {
 }
 
 void CMultiTree::SetSelected(QTreeWidgetItem* item, bool select) {
-    if (item->isSelected() != select) item->setSelected(select);
+    if (item->isSelected() == select) return;
+    // Through the selection model, not QTreeWidgetItem::setSelected: that marks the item
+    // as asked even when the parent refused the change.
+    selectionModel()->select(indexFromItem(item),
+                             (select ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
+                                 QItemSelectionModel::Rows);
 }
 
 int CMultiTree::GetSelectedCount() const {
@@ -87,7 +162,25 @@ bool CMultiTree::DeselectChildren(QTreeWidgetItem* item, bool select, bool recur
     return hadFocus;
 }
 
+void CMultiTree::FocusItem(QTreeWidgetItem* item) {
+    selectionModel()->setCurrentIndex(item != nullptr ? indexFromItem(item) : QModelIndex(),
+                                      QItemSelectionModel::NoUpdate);
+}
+
+bool CMultiTree::SetMultiSelect(bool on) {
+    const bool before = mMultiSelect;
+    if (!on && mMultiSelect) {
+        QTreeWidgetItem* focused = currentItem();
+        SelectOnly(false, focused);
+        FocusItem(focused);
+    }
+    mMultiSelect = on;
+    setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+    return before;
+}
+
 void CMultiTree::OnItemCollapsed(QTreeWidgetItem* item) {
+    if (!mMultiSelect) return;
     // Hidden items keep no selection; the focus must not fall onto the collapsed item
     // (and select it) when it was not selected itself.
     const bool itemSelected = item->isSelected();
@@ -130,7 +223,7 @@ QPoint CMultiTree::ContentOffset() const {
 }
 
 void CMultiTree::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::RightButton) {
+    if (!mMultiSelect || event->button() != Qt::RightButton) {
         QTreeWidget::mousePressEvent(event);
         return;
     }

@@ -9,7 +9,11 @@
 // while the mouse stands outside; a right click on empty space deselects everything
 // unless Ctrl or Shift is held. Collapsing an item deselects its descendants.
 // Walks over the items visit the visible items only (none under a collapsed item).
-// Owned by the pane that holds it; user-interface thread only.
+// Before any item's selected state changes, whatever changes it (a click, a key, a
+// band, a call), itemSelectionChanging lets the parent refuse that change.
+// Multi-selection can be switched off (SetMultiSelect): the tree then behaves as a
+// plain single-selection tree. Owned by the pane that holds it; user-interface thread
+// only.
 
 #include <QList>
 #include <QPoint>
@@ -36,10 +40,19 @@ public:
     // Sets the selection of the children (and of their children in expanded items when
     // `recurse`); true when one of them was the focused item.
     bool DeselectChildren(QTreeWidgetItem* item, bool select, bool recurse);
+    // Gives the item the focus (it becomes the current item) without changing any
+    // selection; null takes the focus away, leaving the item that had it as it was.
+    void FocusItem(QTreeWidgetItem* item);
+    // Multi-selection on or off; answers the setting before. Switching off deselects
+    // every item but the focused one, which keeps the focus.
+    bool SetMultiSelect(bool on);
 
 signals:
     // A right click on an item (the item) or a finished rubber band (null).
     void rightClicked(QTreeWidgetItem* item);
+    // The item is about to be selected (`selecting`) or deselected; a receiver that
+    // sets *refuse keeps it as it is. Sent with multi-selection on, connected directly.
+    void itemSelectionChanging(QTreeWidgetItem* item, bool selecting, bool* refuse);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -48,6 +61,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    class VetoingSelectionModel;
+
     std::vector<QTreeWidgetItem*> VisibleItems() const;
     void SetSelected(QTreeWidgetItem* item, bool select);
     void SelectOnRightClick(QTreeWidgetItem* item, Qt::KeyboardModifiers modifiers);
@@ -59,6 +74,7 @@ private:
     bool OnItemLabel(QTreeWidgetItem* item, const QPoint& point) const;
     QPoint ContentOffset() const;
 
+    bool mMultiSelect = true;
     QTreeWidgetItem* mAnchorItem = nullptr;
     bool mBandPressed = false;   // right button down on empty space
     bool mBandStarted = false;   // moved beyond the drag distance

@@ -187,3 +187,49 @@ TEST_F(MultiTreeTest, ShiftDownExtendsAndPlainDownLeavesOne) {
     press(Qt::NoModifier);
     EXPECT_EQ(Selected(), (Names{"3"}));
 }
+
+TEST_F(MultiTreeTest, FocusItemMovesTheFocusAndLeavesTheSelection) {
+    Select({0, 2});
+    mTree.FocusItem(mRows[4]);
+    EXPECT_EQ(mTree.currentItem(), mRows[4]);
+    EXPECT_EQ(Selected(), (Names{"0", "2"}));
+    mTree.FocusItem(mRows[2]);
+    mTree.FocusItem(nullptr);
+    EXPECT_EQ(mTree.currentItem(), nullptr);
+    EXPECT_EQ(Selected(), (Names{"0", "2"}));
+}
+
+TEST_F(MultiTreeTest, SwitchingMultiSelectionOffKeepsOnlyTheFocusedItem) {
+    Select({1, 3, 4});
+    mTree.FocusItem(mRows[3]);
+    EXPECT_TRUE(mTree.SetMultiSelect(false));
+    EXPECT_EQ(Selected(), (Names{"3"}));
+    EXPECT_EQ(mTree.currentItem(), mRows[3]);
+    // The right button's rules are gone: a click on empty space clears nothing.
+    RightClick(BelowRows());
+    EXPECT_EQ(Selected(), (Names{"3"}));
+    EXPECT_FALSE(mTree.SetMultiSelect(true));
+}
+
+TEST_F(MultiTreeTest, TheParentMayRefuseEachSelectionChange) {
+    Select({0});
+    std::vector<std::pair<QString, bool>> asked;
+    QObject::connect(&mTree, &CMultiTree::itemSelectionChanging, &mTree,
+                     [&asked](QTreeWidgetItem* item, bool selecting, bool* refuse) {
+                         asked.emplace_back(item->text(0), selecting);
+                         *refuse = item->text(0) == "2" || (item->text(0) == "0" && !selecting);
+                     });
+    mTree.SelectRange(mRows[1], mRows[3], true);
+    EXPECT_EQ(Selected(), (Names{"0", "1", "3"}));
+    EXPECT_EQ(asked, (std::vector<std::pair<QString, bool>>{{"0", false}, {"1", true}, {"2", true}, {"3", true}}));
+
+    // The tree's own clicks ask too.
+    asked.clear();
+    const QRect row2 = mTree.visualItemRect(mRows[2]);
+    QMouseEvent press(QEvent::MouseButtonPress, row2.center(), mTree.viewport()->mapToGlobal(row2.center()),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(mTree.viewport(), &press);
+    EXPECT_FALSE(mRows[2]->isSelected());
+    EXPECT_TRUE(mRows[0]->isSelected());
+    EXPECT_FALSE(asked.empty());
+}
