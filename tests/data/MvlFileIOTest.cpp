@@ -140,7 +140,8 @@ TEST(MvlFileIO, ProbeAcceptsOrRefusesFiles) {
         EXPECT_EQ(io.OpenMvlFile(dir.File(c.name), id), c.result);
         if (c.result == StatusOk) {
             EXPECT_EQ(id, 0);
-            // Whatever the block holds, a lookup ends with a value or the Part's code.
+            // Whatever the block holds, a lookup ends with a value or one of the reader's
+            // status codes.
             for (const char* key : {"-ADMaxValue", "-RecordSize", "-", "######## Morvelant"}) {
                 double value = 0.0;
                 const int result = io.GetHeaderMetaData(id, key, 0, value);
