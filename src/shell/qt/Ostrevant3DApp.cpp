@@ -9,6 +9,9 @@
 #include <QVBoxLayout>
 
 std::unique_ptr<MainWindow> Ostrevant3DApp::InitInstance(QSettings& settings) {
+    // The application's icon goes on every window it opens: the messages of a failed
+    // start, the frame, the panes and the About box.
+    QApplication::setWindowIcon(ApplicationIcon());
     auto frame = std::make_unique<MainWindow>(settings);
     // Set before creation: the configuration file read during it may ask for a redraw.
     mMainWindow = frame.get();
@@ -18,8 +21,6 @@ std::unique_ptr<MainWindow> Ostrevant3DApp::InitInstance(QSettings& settings) {
     }
     QObject::connect(frame.get(), &MainWindow::aboutRequested, frame.get(),
                      [window = frame.get()] { theApp.OnAppAbout(window); });
-    // The application's icon goes on every window it opens, the About box's too.
-    QApplication::setWindowIcon(ApplicationIcon());
     frame->setWindowIcon(ApplicationIcon());
     // Over the work area, frame included: the window manager maximises the window within
     // it. Sized to the work area alone, the frame would push the title bar or the status
