@@ -1,6 +1,9 @@
 // The text files of the KlustaKwik exchange for a large tetrode recording: writing the
-// feature file and reading the cluster file back (one million spikes).
+// feature file and reading the cluster file back from disk (one million spikes).
 #include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <unistd.h>
 
 #include "SpikeFileWriter.h"
 #include "data/KlustaKwikFiles.h"
@@ -23,13 +26,21 @@ void BM_FormatFeatureFile(benchmark::State& state) {
 }
 BENCHMARK(BM_FormatFeatureFile)->Unit(benchmark::kMillisecond);
 
-void BM_ParseClusterFile(benchmark::State& state) {
+void BM_ReadClusterFile(benchmark::State& state) {
     std::string text = "12\n";
     for (int i = 0; i < Spikes; ++i) text += std::to_string(1 + i % 12) + "\n";
-    for (auto _ : state) benchmark::DoNotOptimize(KlustaKwikFiles::ParseClusterFile(text));
+    char path[] = "/tmp/ostrevant-bench-XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0 || !WriteBytes(path, {text.begin(), text.end()})) {
+        state.SkipWithError("cannot write the cluster file");
+        return;
+    }
+    close(fd);
+    for (auto _ : state) benchmark::DoNotOptimize(KlustaKwikFiles::ReadClusterFile(path, Spikes));
     state.SetItemsProcessed(state.iterations() * Spikes);
+    unlink(path);
 }
-BENCHMARK(BM_ParseClusterFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadClusterFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

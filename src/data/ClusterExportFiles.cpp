@@ -1,13 +1,37 @@
 #include "data/ClusterExportFiles.h"
 
 #include <algorithm>
+#include <optional>
+#include <string_view>
 
 #include "context/NumberText.h"
 #include "context/Ostrevant3DBase.h"
+#include "data/ReadOnlyFile.h"
 
 namespace ClusterExportFiles {
 
 namespace {
+
+constexpr std::string_view EndHeaderMarker = "%%ENDHEADER";
+
+// The offset of the first "%%ENDHEADER" in the file, looked for a block at a time.
+std::optional<std::uint64_t> FindEndHeaderMarker(ReadOnlyFile& file) {
+    constexpr std::size_t BlockSize = 64 * 1024;
+    std::vector<char> window;
+    window.reserve(BlockSize + EndHeaderMarker.size());
+    std::uint64_t windowStart = 0;
+    char block[BlockSize];
+    for (std::size_t read = file.Read(block, BlockSize); read > 0; read = file.Read(block, BlockSize)) {
+        window.insert(window.end(), block, block + read);
+        const auto found = std::string_view(window.data(), window.size()).find(EndHeaderMarker);
+        if (found != std::string_view::npos) return windowStart + found;
+        // The start of a marker may end this block.
+        const std::size_t keep = std::min(window.size(), EndHeaderMarker.size() - 1);
+        windowStart += window.size() - keep;
+        window.erase(window.begin(), window.end() - static_cast<std::ptrdiff_t>(keep));
+    }
+    return std::nullopt;
+}
 
 int LowestCluster(int mask) {
     Ostrevant3DBase::MaskToLowestCluster(mask);
@@ -96,34 +120,29 @@ std::string FormatAvgWaveforms(const RecordSpan& records, const std::vector<int>
     return text;
 }
 
-std::vector<std::uint32_t> ParseMClustTimestamps(const std::vector<std::uint8_t>& bytes) {
-    static constexpr char marker[] = "%%ENDHEADER";
-    constexpr std::size_t markerLength = sizeof marker - 1;
-    std::size_t start = 0;
-    const auto found = std::search(bytes.begin(), bytes.end(), marker, marker + markerLength);
-    if (found != bytes.end()) start = static_cast<std::size_t>(found - bytes.begin()) + markerLength + 1;
+int MarkTimestampFile(const std::string& path, const RecordSpan& records, int mask) {
+    ReadOnlyFile file;
+    if (const int error = file.Open(path); error != 0) return error;
+    std::uint64_t start = 0;
+    if (const auto marker = FindEndHeaderMarker(file)) start = *marker + EndHeaderMarker.size() + 1;
+    if (file.SeekTo(static_cast<std::int64_t>(start)) != 0) return 0;
 
-    std::vector<std::uint32_t> values;
-    for (std::size_t at = start; at + 4 <= bytes.size(); at += 4)
-        values.push_back(static_cast<std::uint32_t>(bytes[at]) << 24 | static_cast<std::uint32_t>(bytes[at + 1]) << 16 |
-                         static_cast<std::uint32_t>(bytes[at + 2]) << 8 | bytes[at + 3]);
-    return values;
-}
-
-void MarkTimestampMatches(const RecordSpan& records, const std::vector<std::uint32_t>& values, int mask) {
     int i = 0;
-    for (std::uint32_t value : values) {
-        while (i < records.count) {
+    std::uint8_t bytes[4];
+    while (i < records.count && file.Read(bytes, sizeof bytes) == sizeof bytes) {
+        const std::uint32_t value = static_cast<std::uint32_t>(bytes[0]) << 24 |
+                                    static_cast<std::uint32_t>(bytes[1]) << 16 |
+                                    static_cast<std::uint32_t>(bytes[2]) << 8 | bytes[3];
+        for (; i < records.count; ++i) {
             const std::uint64_t units = records.Timestamp(i) / 100;
             if (units > value) break;
             if (units == value) {
                 records.SetMask(i, records.Mask(i) | mask);
                 break;
             }
-            ++i;
         }
-        if (i >= records.count) return;
     }
+    return 0;
 }
 
 int ClusterNumberFromFileName(const std::string& path) {

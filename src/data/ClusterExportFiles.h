@@ -3,7 +3,7 @@
 // timestamp file and one ASCII timestamp file per cluster, the average-waveform table),
 // their names, and the reading of MClust timestamp files back into masks. A spike's
 // cluster here is always the lowest cluster of its mask. Free functions over a record
-// span, no state; the caller does the file input and output.
+// span, no state; the caller writes the files itself.
 
 #include <cstdint>
 #include <string>
@@ -36,12 +36,14 @@ std::string FormatAsciiTimestamps(const RecordSpan& records, int cluster);
 std::string FormatAvgWaveforms(const RecordSpan& records, const std::vector<int>& clusters,
                                double samplingFrequency, const double (&adBitVolts)[4]);
 
-// The values of an MClust file: after the "%%ENDHEADER" marker and one line-end byte,
-// or from offset 0 when there is no marker; a trailing partial value is ignored.
-std::vector<std::uint32_t> ParseMClustTimestamps(const std::vector<std::uint8_t>& bytes);
-// ORs `mask` into every record whose timestamp / 100 equals a value; values and records
-// must both rise in time. One value marks one record (the first of equal ones).
-void MarkTimestampMatches(const RecordSpan& records, const std::vector<std::uint32_t>& values, int mask);
+// Reads the MClust file at `path` and ORs `mask` into every record whose timestamp / 100
+// equals one of its values. The values start after the "%%ENDHEADER" marker and one
+// line-end byte, or at offset 0 when there is no marker; a trailing partial value is
+// ignored. Values and records must both rise in time; one value marks one record (the
+// first of equal ones). The file is read a value at a time, and only as far as a value
+// can still match a record. 0, the system's error number when the file cannot be
+// opened, or -1 when it is not a regular file.
+int MarkTimestampFile(const std::string& path, const RecordSpan& records, int mask);
 // The cluster number a timestamp file's name gives: the decimal number after the last
 // "_" of the file name, up to its first "." (0 when there is none).
 int ClusterNumberFromFileName(const std::string& path);

@@ -1,8 +1,7 @@
 #include "data/ClusterExports.h"
 
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "clusters/ClusterEngineInterface.h"
 #include "context/StatusCode.h"
@@ -158,14 +157,13 @@ int ClusterExports::OpenTimestampFiles() {
             refused.push_back(path + " (its name must end in _1 to _32 before the extension)");
             continue;
         }
-        std::ifstream in(path, std::ios::binary);
-        if (!in.is_open()) {
-            refused.push_back(path + " (it could not be opened)");
-            continue;
-        }
-        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         ClusterNumberToMask(mask);
-        ClusterExportFiles::MarkTimestampMatches(records, ClusterExportFiles::ParseMClustTimestamps(bytes), mask);
+        const int error = ClusterExportFiles::MarkTimestampFile(path, records, mask);
+        if (error < 0) {
+            refused.push_back(path + " (it is not a regular file)");
+        } else if (error > 0) {
+            refused.push_back(path + " (it could not be opened: " + std::strerror(error) + ")");
+        }
     }
     if (!refused.empty()) {
         std::string text = "These timestamp files were not read:";

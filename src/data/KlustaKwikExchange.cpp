@@ -2,8 +2,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <unistd.h>
 
 #include "clusters/ClusterEngineInterface.h"
@@ -115,21 +113,16 @@ int KlustaKwikExchange::ReadClusters(const std::string& path) {
         ShowMessage("You must first open the corresponding spike file to apply these cluster assignments.");
         return StatusFailed;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return StatusFailed;
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return StatusFailed;
-
     // The whole file is judged before anything changes: a file for other data must not
     // wipe the clusters the user has.
-    const auto assignments = KlustaKwikFiles::ParseClusterFile(text);
-    const auto lines = static_cast<long long>(assignments.masks.size());
-    if (lines > records.count) {
+    const auto assignments = KlustaKwikFiles::ReadClusterFile(path, records.count);
+    if (!assignments) return StatusFailed;
+    if (assignments->fit == KlustaKwikFiles::ClusterAssignments::Fit::TooMany) {
         ShowMessage("The KlustaKwik output contained more spikes than the current data.\r\n"
                     "Most likely this is the wrong .clu file for the current data set.");
         return StatusFailed;
     }
-    if (lines < records.count) {
+    if (assignments->fit == KlustaKwikFiles::ClusterAssignments::Fit::TooFew) {
         ShowMessage("The KlustaKwik file was incomplete.");
         return StatusFailed;
     }
@@ -137,7 +130,7 @@ int KlustaKwikExchange::ReadClusters(const std::string& path) {
     if (mClusterEngine != nullptr) mClusterEngine->SaveUndoState();
     mData.SaveClusterMasks();
     if (mClusterEngine != nullptr) mClusterEngine->DeleteAllClusters();
-    for (int i = 0; i < records.count; ++i) records.SetMask(i, assignments.masks[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < records.count; ++i) records.SetMask(i, assignments->masks[static_cast<std::size_t>(i)]);
     if (mClusterEngine != nullptr) {
         mClusterEngine->UpdateAllClusterStatistics();
         mClusterEngine->DefineClustersFromSpikes();

@@ -31,9 +31,9 @@ public:
     // The features chosen by the last run, for every record; 0, or StatusFailed (with a
     // message) when the file cannot be written.
     int WriteFeatureFile(const std::string& path);
-    // Applies a cluster file when it holds exactly one value line per record; 0, or
-    // StatusFailed with a message (no data, too many or too few lines) or silently (a
-    // file that cannot be read).
+    // Applies a cluster file when it holds exactly one value line per record (blank lines
+    // after the last are fine); 0, or StatusFailed with a message (no data, too many or
+    // too few lines) or silently (a file that cannot be opened, or no regular file).
     int ReadClusters(const std::string& path);
 
     // Where KlustaKwik is, as an absolute path: beside our executable first, then along

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "context/NumberText.h"
+#include "data/BoundedLineReader.h"
 
 namespace KlustaKwikFiles {
 
@@ -36,18 +37,26 @@ int MaskOfKlustaKwikCluster(int value) {
     return static_cast<int>(1u << (value - 2));
 }
 
-ClusterAssignments ParseClusterFile(const std::string& text) {
+std::optional<ClusterAssignments> ReadClusterFile(const std::string& path, int records) {
+    // KlustaKwik writes short lines; the original reader took at most 1999 characters.
+    constexpr std::size_t MaxLineLength = 1999;
+    const std::size_t valueLines = records > 0 ? static_cast<std::size_t>(records) : 0;
+    BoundedLineReader reader(path, MaxLineLength, valueLines + 1);
+    if (!reader.IsOpen()) return std::nullopt;
+
     ClusterAssignments result;
-    std::size_t at = text.find('\n');
-    if (at == std::string::npos) return result;   // at most the count line
-    ++at;
-    while (at < text.size()) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = text.substr(at, end - at);
+    result.masks.reserve(valueLines);
+    std::string line;
+    if (reader.Next(line) == BoundedLineReader::Result::End) return result;   // not even the count line
+    for (auto read = reader.Next(line); read != BoundedLineReader::Result::End; read = reader.Next(line)) {
+        if (read == BoundedLineReader::Result::TooLong) {
+            result.fit = ClusterAssignments::Fit::TooMany;
+            return result;
+        }
         result.masks.push_back(MaskOfKlustaKwikCluster(ParseLeadingInt(line.c_str())));
-        at = end + 1;
     }
+    if (result.masks.size() < valueLines) return result;
+    result.fit = reader.RestIsBlank() ? ClusterAssignments::Fit::Complete : ClusterAssignments::Fit::TooMany;
     return result;
 }
 

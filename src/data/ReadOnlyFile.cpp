@@ -59,6 +59,8 @@ std::size_t ReadOnlyFile::Read(void* buffer, std::size_t size) {
     return std::fread(buffer, 1, size, mFile);
 }
 
+int ReadOnlyFile::ReadChar() { return mFile == nullptr ? EOF : std::getc(mFile); }
+
 std::string SystemErrorText(int error) {
     return FormatC("errno: %i (%s)", error, std::strerror(error));
 }

@@ -1,7 +1,10 @@
 #pragma once
-// ReadOnlyFile: one data file opened for reading, shared with other readers, announced
-// to the system as read sequentially; closed by Close() or with the object. 64-bit
-// offsets throughout. Owned by the header reader's classes; one thread at a time.
+// ReadOnlyFile: one file opened for reading, shared with other readers, announced to
+// the system as read sequentially; closed by Close() or with the object. 64-bit offsets
+// throughout. Every file the user picks is opened through it: only a regular file
+// opens, and a named pipe or a device is refused at once instead of blocking the open
+// or feeding a reader without end. Owned by the one operation or reader that reads;
+// one thread at a time.
 
 #include <cstdint>
 #include <cstdio>
@@ -27,6 +30,8 @@ public:
     int SeekBy(std::int64_t delta);
     // The number of bytes read; fewer than asked at the end of the file or on an error.
     std::size_t Read(void* buffer, std::size_t size);
+    // The next byte as an unsigned char, or EOF at the end of the file or on an error.
+    int ReadChar();
 
 private:
     std::FILE* mFile = nullptr;

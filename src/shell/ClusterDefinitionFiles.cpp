@@ -2,19 +2,23 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string_view>
 
 #include "clusters/ClusterEngineInterface.h"
 #include "context/Ostrevant3DBase.h"
 #include "context/StatusCode.h"
 #include "data/AtomicFileWriter.h"
+#include "data/BoundedLineReader.h"
 #include "data/SpikeDataContainerInterface.h"
 #include "platform/UserPrompts.h"
-#include "shell/BoundedLineReader.h"
 #include "shell/ConfigFileRules.h"
 
 namespace {
 
 constexpr std::size_t MaxClusterFileLineLength = 4095;
+// A saved file holds at most 32 clusters of 76 boundaries; this leaves ample room for
+// comments and hand-made files while keeping the read bounded.
+constexpr std::size_t MaxClusterFileLines = 100000;
 constexpr int FirstCluster = 1;
 constexpr int LastCluster = 32;
 
@@ -82,7 +86,7 @@ std::string ClusterList(const std::vector<int>& clusters) {
 }  // namespace
 
 int ClusterDefinitionFiles::Read(const std::string& path, ClusterEngineInterface& engine) {
-    BoundedLineReader reader(path, MaxClusterFileLineLength);
+    BoundedLineReader reader(path, MaxClusterFileLineLength, MaxClusterFileLines);
     if (!reader.IsOpen()) return StatusFailed;
     ApplyLines(reader, engine);
     return StatusOk;
@@ -104,7 +108,13 @@ ClusterDefinitionFiles::FileKind ClusterDefinitionFiles::KindOf(const std::strin
     const std::string fileName = std::filesystem::path(path).filename().string();
     const auto dot = fileName.rfind('.');
     if (dot != std::string::npos && ToUpperAscii(fileName.substr(dot + 1)) == "MCF") return FileKind::Definitions;
-    if (ToUpperAscii(fileName).find("CLU") != std::string::npos) return FileKind::KlustaKwikClusters;
+    // KlustaKwik names its output after the feature file: base + ".clu." + electrode.
+    // The letters anywhere else in a name (a spike file "cluster1.mtt") say nothing.
+    std::string upper = ToUpperAscii(fileName);
+    const auto digits = upper.find_last_not_of("0123456789");
+    if (digits != std::string::npos && digits + 1 < upper.size() && upper[digits] == '.') upper.erase(digits);
+    constexpr std::string_view suffix = ".CLU";
+    if (upper.size() > suffix.size() && upper.ends_with(suffix)) return FileKind::KlustaKwikClusters;
     return FileKind::Other;
 }
 
@@ -159,7 +169,7 @@ bool ClusterDefinitionFiles::OpenClusterFile() {
 
     switch (KindOf(*chosen)) {
     case FileKind::Definitions: {
-        BoundedLineReader reader(*chosen, MaxClusterFileLineLength);
+        BoundedLineReader reader(*chosen, MaxClusterFileLineLength, MaxClusterFileLines);
         if (!reader.IsOpen()) return false;
         // Reclassifying by the file's boundaries empties every cluster that has none:
         // Undo must be able to bring them back.

@@ -27,8 +27,8 @@ public:
     // The defined clusters 1..32 that have no boundary, so that a cluster file cannot
     // restore them, in increasing order.
     static std::vector<int> ClustersWithoutBoundaries(ClusterEngineInterface& engine);
-    // By the chosen name: extension "mcf" in any case, else "clu" anywhere in the file
-    // name in any case (KlustaKwik's ".clu.1"), else neither.
+    // By the chosen name, in any letter case: extension "mcf", else KlustaKwik's ".clu"
+    // or ".clu." followed by an electrode number (".clu.1"), else neither.
     static FileKind KindOf(const std::string& path);
 
     // File/Save Cluster File. When defined clusters have no boundaries the user is told

@@ -11,12 +11,14 @@
 #include "data/AtomicFileWriter.h"
 #include "data/SpikeDataContainerInterface.h"
 #include "plots/CanvasInterface.h"
-#include "shell/BoundedLineReader.h"
+#include "data/BoundedLineReader.h"
 #include "shell/ConfigFileRules.h"
 
 namespace {
 
 constexpr std::size_t MaxConfigLineLength = 2499;
+// Far more than any configuration holds; a file beyond it is not one.
+constexpr std::size_t MaxConfigLines = 10000;
 
 struct PlotLine {
     const char* text;
@@ -86,7 +88,7 @@ void ApplyConfigLine(const ArgcArgvProcessor& tokens) {
 }  // namespace
 
 int Ostrevant3DBase::ReadConfigFile(const std::string& path) {
-    BoundedLineReader reader(path, MaxConfigLineLength);
+    BoundedLineReader reader(path, MaxConfigLineLength, MaxConfigLines);
     if (!reader.IsOpen()) return StatusFailed;
 
     // Reading before the context is initialised still works, with a tokeniser of its own.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -132,16 +134,21 @@ TEST_F(ExportTest, TimestampFilesNamingNoClusterAreRefused) {
                                             0,   0,   0x27, 0x10};  // 10000 units: 1000000 us, spike 0
     for (const char* name : {"rat3_OT_33.t", "cells.t", "rat3_OT_00.t"}) ASSERT_TRUE(WriteBytes(mDir.File(name), file));
     ASSERT_TRUE(WriteBytes(mDir.File("rat3_OT_02.t"), file));
+    // A pipe without a writer must not block the open; /dev/zero must not be read whole.
+    ASSERT_EQ(mkfifo(mDir.File("pipe_OT_05.t").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", mDir.File("zero_OT_06.t"));
     const auto before = Masks();
     mPrompts.QueuePaths({mDir.File("rat3_OT_33.t"), mDir.File("cells.t"), mDir.File("rat3_OT_00.t"),
-                         mDir.File("missing_OT_04.t"), mDir.File("rat3_OT_02.t")});
+                         mDir.File("missing_OT_04.t"), mDir.File("pipe_OT_05.t"), mDir.File("zero_OT_06.t"),
+                         mDir.File("rat3_OT_02.t")});
     EXPECT_EQ(mData.OpenTimestampFiles(), 0);
     auto expected = before;
     expected[0] |= 2;  // only the file naming cluster 2 was read
     EXPECT_EQ(Masks(), expected);
     ASSERT_EQ(mPrompts.Messages().size(), 1u);
     const std::string message = mPrompts.Messages()[0];
-    for (const char* name : {"rat3_OT_33.t", "cells.t", "rat3_OT_00.t", "missing_OT_04.t"})
+    for (const char* name :
+         {"rat3_OT_33.t", "cells.t", "rat3_OT_00.t", "missing_OT_04.t", "pipe_OT_05.t", "zero_OT_06.t"})
         EXPECT_NE(message.find(name), std::string::npos) << name;
     EXPECT_EQ(message.find("rat3_OT_02.t"), std::string::npos);
 

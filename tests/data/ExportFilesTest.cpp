@@ -5,6 +5,8 @@
 
 #include "context/SpikeRecord.h"
 #include "data/ClusterExportFiles.h"
+#include "SpikeFileWriter.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -66,6 +68,10 @@ TEST(ExportMClust, ReadingMarksMatchingSpikes) {
         values.insert(values.begin(), header.begin(), header.end());
         return values;
     };
+    // A marker that straddles the first 64 KiB block of the search.
+    std::vector<std::uint8_t> straddling(65530, 'x');
+    straddling.insert(straddling.end(), header.begin() + 14, header.end());
+    straddling.insert(straddling.end(), {0, 0, 0, 30});
     // Record 3 already belongs to cluster 3 (mask 4); the files mark cluster 1.
     const Case cases[] = {
         {"one value marks the first of equal units", withHeader({0, 0, 0, 10}), {1, 0, 0, 4}},
@@ -74,10 +80,16 @@ TEST(ExportMClust, ReadingMarksMatchingSpikes) {
         {"values beyond the last spike change nothing", withHeader({0, 0, 0, 30, 0, 0, 1, 0}), {0, 0, 0, 5}},
         {"a trailing partial value is ignored", withHeader({0, 0, 0, 20, 0, 0}), {0, 0, 1, 4}},
         {"a value between spikes marks none", withHeader({0, 0, 0, 15}), {0, 0, 0, 4}},
+        {"the first marker counts", withHeader(withHeader({0, 0, 0, 20})), {0, 0, 0, 4}},
+        {"a marker across the search's blocks", straddling, {0, 0, 0, 5}},
+        {"an empty file", {}, {0, 0, 0, 4}},
     };
+    TempDir dir;
+    const std::string path = dir.File("cells_1.t");
     for (const auto& c : cases) {
         Records records(times, {0, 0, 0, 4});
-        MarkTimestampMatches(records.span, ParseMClustTimestamps(c.file), 1);
+        ASSERT_TRUE(WriteBytes(path, c.file));
+        EXPECT_EQ(MarkTimestampFile(path, records.span, 1), 0) << c.what;
         std::vector<int> masks;
         for (int i = 0; i < 4; ++i) masks.push_back(records.span.Mask(i));
         EXPECT_EQ(masks, c.masksAfter) << c.what;

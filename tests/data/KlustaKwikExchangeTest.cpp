@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -364,6 +366,7 @@ TEST_F(KlustaKwikExchangeTest, ClusterFileIsAppliedOnlyWhenItHasALinePerRecord) 
     const Case cases[] = {
         {"complete with final line end", "4\n1\n3\n33\n0\n2\n4\n", 0, "", {0, 2, 0, 0, 1, 4}},
         {"complete without final line end", "4\r\n2\r\n2\r\n2\r\n2\r\n2\r\n5", 0, "", {1, 1, 1, 1, 1, 8}},
+        {"complete, then an empty line", "4\n1\n3\n33\n0\n2\n4\n\n", 0, "", {0, 2, 0, 0, 1, 4}},
         {"one line too many", "4\n1\n3\n33\n0\n2\n4\n2\n", StatusFailed, tooMany, {}},
         {"one line too few", "4\n1\n3\n33\n0\n2\n", StatusFailed, "The KlustaKwik file was incomplete.", {}},
         {"only the first line", "4\n", StatusFailed, "The KlustaKwik file was incomplete.", {}},
@@ -400,9 +403,14 @@ TEST_F(KlustaKwikExchangeTest, ClusterFileNeedsDataAndAReadableFile) {
     LoadSmall();
     mPrompts.Clear();
     const auto before = Masks();
-    EXPECT_EQ(mData.ReadKlustaKwikClusters(mDir.File("none.clu.1")), StatusFailed);
-    EXPECT_TRUE(mPrompts.Messages().empty());
-    EXPECT_EQ(Masks(), before);
+    // A pipe without a writer must not block; /dev/zero must not be read without end.
+    const std::string pipe = mDir.File("pipe.clu.1");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& path : {mDir.File("none.clu.1"), pipe, std::string("/dev/zero")}) {
+        EXPECT_EQ(mData.ReadKlustaKwikClusters(path), StatusFailed) << path;
+        EXPECT_TRUE(mPrompts.Messages().empty()) << path;
+        EXPECT_EQ(Masks(), before) << path;
+    }
 }
 
 TEST(KlustaKwikProgram, FoundBesideTheExecutableFirstThenOnThePath) {

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "context/SpikeRecord.h"
 #include "data/KlustaKwikDialog.h"
 #include "data/KlustaKwikFiles.h"
+#include "SpikeFileWriter.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -42,21 +47,55 @@ TEST(KlustaKwikFeatureFile, BytesForDefaultCustomAndNoFeatures) {
 }
 
 TEST(KlustaKwikClusterFile, ValuesBecomeMasksOneLinePerRecord) {
+    using Fit = KlustaKwikFiles::ClusterAssignments::Fit;
     struct Case {
         std::string text;
+        int records;
+        Fit fit;
         std::vector<int> masks;
     };
+    const std::string longLine(2000, '2');
     const Case cases[] = {
-        {"3\n1\n3\n", {0, 2}},                       // KlustaKwik's 1 is unassigned; 3 is our cluster 2
-        {"3\r\n2\r\n32\r\n", {1, 1 << 30}},          // CR LF lines; 32 is our 31
-        {"9\n33\n0\n-4\n\n", {0, 0, 0, 0}},          // out of range and empty lines: unassigned
-        {"9\n-99999999999\n99999999999\n", {0, 0}},  // beyond the int range
-        {"3\n2\n2", {1, 1}},                         // no final line end
-        {"3\n", {}},                                 // only the count line
-        {"3", {}},
-        {"", {}},
+        {"3\n1\n3\n", 2, Fit::Complete, {0, 2}},                     // KlustaKwik's 1 is unassigned; 3 is our 2
+        {"3\r\n2\r\n32\r\n", 2, Fit::Complete, {1, 1 << 30}},        // CR LF lines; 32 is our 31
+        {"9\n33\n0\n-4\n\n", 4, Fit::Complete, {0, 0, 0, 0}},        // out of range and empty: unassigned
+        {"9\n-99999999999\n99999999999\n", 2, Fit::Complete, {0, 0}},  // beyond the int range
+        {"3\n2\n2", 2, Fit::Complete, {1, 1}},                         // no final line end
+        {"3\n2\n2\n\n", 2, Fit::Complete, {1, 1}},                     // an empty line after the last record
+        {"3\n2\n2\r\n\r\n \t\n", 2, Fit::Complete, {1, 1}},          // blank lines after it
+        {"3\n2\n2\n\n4\n", 2, Fit::TooMany, {1, 1}},                   // a value after the blank line
+        {"3\n2\n2\n2\n", 2, Fit::TooMany, {1, 1}},
+        {"3\n" + longLine + "\n", 2, Fit::TooMany, {}},                // no line KlustaKwik writes
+        {"3\n2\n", 2, Fit::TooFew, {1}},
+        {"3\n", 2, Fit::TooFew, {}},                                   // only the count line
+        {"3", 2, Fit::TooFew, {}},
+        {"", 2, Fit::TooFew, {}},
     };
-    for (const auto& c : cases) EXPECT_EQ(KlustaKwikFiles::ParseClusterFile(c.text).masks, c.masks) << c.text;
+    TempDir dir;
+    const std::string path = dir.File("cells.clu.1");
+    for (const auto& c : cases) {
+        ASSERT_TRUE(WriteBytes(path, {c.text.begin(), c.text.end()}));
+        const auto read = KlustaKwikFiles::ReadClusterFile(path, c.records);
+        ASSERT_TRUE(read.has_value()) << c.text;
+        EXPECT_EQ(read->fit, c.fit) << c.text;
+        EXPECT_EQ(read->masks, c.masks) << c.text;
+    }
+}
+
+TEST(KlustaKwikClusterFile, OnlyARegularFileIsRead) {
+    TempDir dir;
+    const std::string pipe = dir.File("pipe.clu.1");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::string real = dir.File("real.clu.1");
+    ASSERT_TRUE(WriteBytes(real, {'2', '\n', '2', '\n'}));
+    const std::string link = dir.File("link.clu.1");
+    std::filesystem::create_symlink(real, link);
+    // A pipe without a writer would block the open; /dev/zero would never end.
+    for (const std::string& path : {pipe, std::string("/dev/zero"), dir.Path().string(), dir.File("none.clu.1")})
+        EXPECT_FALSE(KlustaKwikFiles::ReadClusterFile(path, 1).has_value()) << path;
+    const auto viaLink = KlustaKwikFiles::ReadClusterFile(link, 1);
+    ASSERT_TRUE(viaLink.has_value());
+    EXPECT_EQ(viaLink->masks, std::vector<int>{1});
 }
 
 TEST(KlustaKwikDialog, DefaultCommandLineAsShown) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -214,6 +216,15 @@ TEST_F(ClusterDefinitionFilesTest, ReadingSkipsWhatIsNoBoundaryAndKeepsTheRest) 
     EXPECT_EQ(ClusterDefinitionFiles::Read(mDir.File("none.mcf"), mEngine), StatusFailed);
 }
 
+TEST_F(ClusterDefinitionFilesTest, OnlyARegularFileIsRead) {
+    // A pipe without a writer would block the open; /dev/zero is one endless line.
+    const std::string pipe = mDir.File("pipe.mcf");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& path : {pipe, std::string("/dev/zero"), mDir.Path().string()})
+        EXPECT_EQ(ClusterDefinitionFiles::Read(path, mEngine), StatusFailed) << path;
+    EXPECT_TRUE(AllLines().empty());
+}
+
 TEST_F(ClusterDefinitionFilesTest, OlderKeywordIsSavedInTheCurrentForm) {
     ASSERT_EQ(ClusterDefinitionFiles::Read(WriteText("old.mcf", RangeLine("-SetCluster", 1, 3, 30, 3)), mEngine),
               StatusOk);
@@ -226,7 +237,12 @@ TEST_F(ClusterDefinitionFilesTest, ChosenNameDecidesTheReader) {
     using Kind = ClusterDefinitionFiles::FileKind;
     const std::pair<const char*, Kind> cases[] = {
         {"/d/spikes.mcf", Kind::Definitions},      {"/d/SPIKES.McF", Kind::Definitions},
-        {"/d/spikes.clu.1", Kind::KlustaKwikClusters}, {"/d/Cluster.txt", Kind::KlustaKwikClusters},
+        {"/d/spikes.clu.1", Kind::KlustaKwikClusters}, {"/d/SPIKES.Clu.12", Kind::KlustaKwikClusters},
+        {"/d/spikes.clu", Kind::KlustaKwikClusters},   {"/d/a.b.CLU", Kind::KlustaKwikClusters},
+        {"/d/cluster1.mtt", Kind::Other},          {"/d/Cluster.txt", Kind::Other},
+        {"/d/spikes.clu.bak", Kind::Other},        {"/d/spikes.clu.", Kind::Other},
+        {"/d/spikes.clu.1a", Kind::Other},         {"/d/.clu", Kind::Other},
+        {"/d/x.clu1", Kind::Other},                {"/d/spikesclu", Kind::Other},
         {"/clu/spikes.txt", Kind::Other},          {"/d/spikes.mcf.bak", Kind::Other},
     };
     for (const auto& [path, kind] : cases) EXPECT_EQ(ClusterDefinitionFiles::KindOf(path), kind) << path;
@@ -235,7 +251,9 @@ TEST_F(ClusterDefinitionFilesTest, ChosenNameDecidesTheReader) {
 TEST_F(ClusterDefinitionFilesTest, KlustaKwikFilesGoToTheContainer) {
     const std::string needsData =
         "You must first open the corresponding spike file to apply these cluster assignments.";
-    const std::pair<const char*, bool> cases[] = {{"cells.clu.1", true}, {"cluster.txt", true}, {"other.txt", false}};
+    // A spike file whose name holds the letters "clu" is no cluster file.
+    const std::pair<const char*, bool> cases[] = {
+        {"cells.clu.1", true}, {"cells.CLU", true}, {"cluster1.mtt", false}, {"other.txt", false}};
     for (const auto& [name, handed] : cases) {
         SCOPED_TRACE(name);
         mPrompts.Clear();

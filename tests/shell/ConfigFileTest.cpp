@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 
 #include "ShellFixture.h"
@@ -159,6 +161,17 @@ TEST_F(ConfigFileTest, IgnoredLinesChangeNothing) {
 TEST_F(ConfigFileTest, MissingFileChangesNothing) {
     Ostrevant3DBase::mClassicMode = true;
     EXPECT_EQ(Ostrevant3DBase::ReadConfigFile(mDir.File("none.cfg")), StatusFailed);
+    EXPECT_TRUE(Ostrevant3DBase::mClassicMode);
+    EXPECT_EQ(mWindow.mRedrawsPosted, 0);
+}
+
+TEST_F(ConfigFileTest, OnlyARegularFileIsRead) {
+    // A pipe without a writer would block the open; /dev/zero is one endless line.
+    const std::string pipe = mDir.File("pipe.cfg");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    Ostrevant3DBase::mClassicMode = true;
+    for (const std::string& path : {pipe, std::string("/dev/zero"), mDir.Path().string()})
+        EXPECT_EQ(Ostrevant3DBase::ReadConfigFile(path), StatusFailed) << path;
     EXPECT_TRUE(Ostrevant3DBase::mClassicMode);
     EXPECT_EQ(mWindow.mRedrawsPosted, 0);
 }

@@ -1,18 +1,18 @@
-#include "shell/BoundedLineReader.h"
+#include "data/BoundedLineReader.h"
 
-BoundedLineReader::BoundedLineReader(const std::string& path, std::size_t maxLength)
-    : mFile(std::fopen(path.c_str(), "rb")), mMaxLength(maxLength) {}
+#include <cstdio>
 
-BoundedLineReader::~BoundedLineReader() {
-    if (mFile != nullptr) std::fclose(mFile);
+BoundedLineReader::BoundedLineReader(const std::string& path, std::size_t maxLength, std::size_t maxLines)
+    : mMaxLength(maxLength), mLinesLeft(maxLines) {
+    mFile.Open(path);
 }
 
 BoundedLineReader::Result BoundedLineReader::Next(std::string& line) {
     line.clear();
-    if (mFile == nullptr) return Result::End;
+    if (!mFile.IsOpen() || mLinesLeft == 0) return Result::End;
     bool tooLong = false;
     bool readAny = false;
-    for (int c = std::fgetc(mFile); c != EOF; c = std::fgetc(mFile)) {
+    for (int c = mFile.ReadChar(); c != EOF; c = mFile.ReadChar()) {
         readAny = true;
         if (c == '\n') break;
         if (tooLong) continue;
@@ -21,10 +21,18 @@ BoundedLineReader::Result BoundedLineReader::Next(std::string& line) {
         if (line.size() > mMaxLength + 1) tooLong = true;
     }
     if (!readAny) return Result::End;
+    --mLinesLeft;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (tooLong || line.size() > mMaxLength) {
         line.clear();
         return Result::TooLong;
     }
     return Result::Line;
+}
+
+bool BoundedLineReader::RestIsBlank() {
+    if (!mFile.IsOpen()) return true;
+    for (int c = mFile.ReadChar(); c != EOF; c = mFile.ReadChar())
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+    return true;
 }
