@@ -6,6 +6,12 @@
 // the object going out of scope) removes the temporary file. The new file takes the
 // permission bits of the file it replaces. Owned by the one operation that writes;
 // one thread per object.
+//
+// A target that is a symbolic link is followed: the file it names is replaced (its
+// temporary made beside it) and the link stays. A target that exists but is no regular
+// file (a folder, a device, a named pipe) is refused. The temporary file is named
+// ".<name>.tmp-<process id>-<random>"; one left behind by a writer whose process is
+// gone (killed during a save) is removed when the same target is written again.
 
 #include <cstddef>
 #include <string>
@@ -30,14 +36,24 @@ public:
 
     // Why the last operation failed, e.g. "No space left on device".
     const std::string& ErrorText() const { return mErrorText; }
+    // The system's error number of that failure (EINVAL for a target that is no regular
+    // file); 0 without one.
+    int ErrorNumber() const { return mErrorNumber; }
     const std::string& TargetPath() const { return mTargetPath; }
 
 private:
-    bool Fail(const char* what, int error);
+    bool Fail(const std::string& what, int error);
+    bool FailWithText(std::string text, int error);
+    // The file the target path names, symbolic links followed; false (with ErrorText)
+    // for a loop of links.
+    bool ResolveTarget();
+    void RemoveStaleTemporaries() const;
 
     std::string mTargetPath;
+    std::string mWritePath;   // the target, symbolic links followed
     std::string mTempPath;
     int mFd = -1;
     bool mFailed = false;
     std::string mErrorText;
+    int mErrorNumber = 0;
 };
