@@ -9,9 +9,9 @@
 #include "context/Ostrevant3DBase.h"
 #include "context/StatusCode.h"
 #include "data/AtomicFileWriter.h"
+#include "data/BoundedLineReader.h"
 #include "data/SpikeDataContainerInterface.h"
 #include "plots/CanvasInterface.h"
-#include "data/BoundedLineReader.h"
 #include "shell/ConfigFileRules.h"
 
 namespace {
@@ -40,7 +40,12 @@ std::string Token(const ArgcArgvProcessor& tokens, int index) {
 std::string ConfigFileText() {
     std::string text;
     auto line = [&text](const std::string& content) { text += content + "\r\n"; };
-    if (!Ostrevant3DBase::mWorkingDirectory.empty()) line("-WorkingDir " + Ostrevant3DBase::mWorkingDirectory);
+    // Quoted, or a blank or a comma in the directory would end it when read back. A
+    // directory holding a quote or a line end cannot be written so that it reads back
+    // whole; it is left out, so reading the file keeps the directory there is.
+    const std::string& directory = Ostrevant3DBase::mWorkingDirectory;
+    if (!directory.empty() && directory.find_first_of("\"\r\n") == std::string::npos)
+        line("-WorkingDir \"" + directory + "\"");
     if (Ostrevant3DBase::mDebug) line("-Debug");
     if (!Ostrevant3DBase::mRemoteHost.empty()) line("-RemoteHost " + Ostrevant3DBase::mRemoteHost);
     // Without a canvas or a container (a headless program) their lines are left out,
@@ -110,6 +115,6 @@ int Ostrevant3DBase::ReadConfigFile(const std::string& path) {
 int Ostrevant3DBase::WriteConfigFile(const std::string& path) {
     const std::string text = ConfigFileText();
     AtomicFileWriter writer(path);
-    if (!writer.Open() || !writer.Write(text.data(), text.size()) || !writer.Commit()) return EIO;
-    return StatusOk;
+    if (writer.Open() && writer.Write(text.data(), text.size()) && writer.Commit()) return StatusOk;
+    return writer.ErrorNumber() != 0 ? writer.ErrorNumber() : EIO;
 }

@@ -1,5 +1,7 @@
 #include "shell/ConfigurationCommands.h"
 
+#include <cstring>
+
 #include "context/Ostrevant3DBase.h"
 #include "context/StatusCode.h"
 #include "platform/UserPrompts.h"
@@ -32,8 +34,9 @@ bool ConfigurationCommands::SaveConfiguration() {
     if (prompts == nullptr) return false;
     const auto chosen = prompts->ChooseSaveFile(ConfigurationRequest("Save As", ConfigFileName));
     if (!chosen) return false;
-    if (Ostrevant3DBase::WriteConfigFile(*chosen) != StatusOk) {
-        prompts->ShowMessage("Error saving configuration file " + *chosen + ".  The file was not changed.",
+    if (const int error = Ostrevant3DBase::WriteConfigFile(*chosen); error != StatusOk) {
+        prompts->ShowMessage("Error saving configuration file " + *chosen + ": " + std::strerror(error) +
+                                 ".  The file was not changed.",
                              platform::PromptButtons::Ok, platform::PromptIcon::Error);
         return false;
     }

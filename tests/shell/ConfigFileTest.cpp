@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <string>
 
 #include "ShellFixture.h"
@@ -14,7 +15,7 @@ namespace {
 using ConfigFileTest = ShellFixture;
 
 TEST_F(ConfigFileTest, WrittenFileReadsBackTheSameSettings) {
-    Ostrevant3DBase::mWorkingDirectory = "/data/rat 7";
+    Ostrevant3DBase::mWorkingDirectory = "/data/my rat,7";
     Ostrevant3DBase::mDebug = true;
     Ostrevant3DBase::mRemoteHost = "acq-host";
     for (int plot : {0, 2, 4, 8}) mCanvas.visible[static_cast<std::size_t>(plot)] = true;
@@ -23,7 +24,7 @@ TEST_F(ConfigFileTest, WrittenFileReadsBackTheSameSettings) {
     const std::string path = mDir.File("saved.cfg");
     ASSERT_EQ(Ostrevant3DBase::WriteConfigFile(path), StatusOk);
     EXPECT_EQ(ReadText(path),
-              "-WorkingDir /data/rat 7\r\n-Debug\r\n-RemoteHost acq-host\r\n"
+              "-WorkingDir \"/data/my rat,7\"\r\n-Debug\r\n-RemoteHost acq-host\r\n"
               "-Window 3DPlot On\r\n-Window XYPlot Off\r\n-Window YZPlot On\r\n-Window XZPlot Off\r\n"
               "-Window WaveformPlot On\r\n-Window ISIPlot Off\r\n-Window AvgWaveformPlot On\r\n"
               "-RecalcFeaturesOnFileLoad 1\r\n-ClusterQualityOnFileLoad On\r\n");
@@ -36,8 +37,8 @@ TEST_F(ConfigFileTest, WrittenFileReadsBackTheSameSettings) {
     mData.SetRecalcFeaturesOnFileLoad(2);
     mData.SetClusterQualityOnFileLoad(false);
     ASSERT_EQ(Ostrevant3DBase::ReadConfigFile(path), StatusOk);
-    // The blank ends the unquoted directory.
-    EXPECT_EQ(Ostrevant3DBase::mWorkingDirectory, "/data/rat");
+    // Quoted, neither the blank nor the comma ends the directory.
+    EXPECT_EQ(Ostrevant3DBase::mWorkingDirectory, "/data/my rat,7");
     EXPECT_TRUE(Ostrevant3DBase::mDebug);
     EXPECT_EQ(Ostrevant3DBase::mRemoteHost, "acq-host");
     EXPECT_EQ(mCanvas.visible, written);
@@ -196,14 +197,24 @@ TEST_F(ConfigFileTest, OpenAndSaveCommandsUseTheChosenFile) {
     EXPECT_EQ(Ostrevant3DBase::mRemoteHost, "saved-host");
 }
 
+TEST_F(ConfigFileTest, ADirectoryThatCannotBeQuotedIsLeftOut) {
+    Ostrevant3DBase::mWorkingDirectory = "/data/say \"hi\"";
+    const std::string path = mDir.File("quote.cfg");
+    ASSERT_EQ(Ostrevant3DBase::WriteConfigFile(path), StatusOk);
+    EXPECT_EQ(ReadText(path).find("-WorkingDir"), std::string::npos);
+}
+
 TEST_F(ConfigFileTest, FailedSaveIsReported) {
-    // A file cannot be made in a folder that does not exist.
-    EXPECT_GT(Ostrevant3DBase::WriteConfigFile(mDir.File("missing/new.cfg")), 0);
+    // The cause comes back: no such folder, a folder in the file's place, no regular file.
+    EXPECT_EQ(Ostrevant3DBase::WriteConfigFile(mDir.File("missing/new.cfg")), ENOENT);
+    EXPECT_EQ(Ostrevant3DBase::WriteConfigFile(mDir.Path().string() + "/"), EISDIR);
+    ASSERT_EQ(mkfifo(mDir.File("pipe.cfg").c_str(), 0600), 0);
+    EXPECT_EQ(Ostrevant3DBase::WriteConfigFile(mDir.File("pipe.cfg")), EINVAL);
 
     mPrompts.QueuePath(mDir.File("missing/new.cfg"));
     EXPECT_FALSE(ConfigurationCommands::SaveConfiguration());
     ASSERT_EQ(mPrompts.Messages().size(), 1u);
-    EXPECT_NE(mPrompts.Messages()[0].find("missing/new.cfg"), std::string::npos);
+    EXPECT_NE(mPrompts.Messages()[0].find("missing/new.cfg: No such file or directory"), std::string::npos);
 }
 
 }  // namespace
