@@ -111,6 +111,9 @@ public:
     // The loaded spikes that belong to more than one cluster: a spike file keeps only the
     // lowest cluster of each.
     int CountSpikesInSeveralClusters() const;
+    // Where the memory available now is read before a file is loaded ("MemAvailable"
+    // line; /proc/meminfo at the start). No such file or line: the check is left out.
+    void SetMemInfoPath(std::string path) { mMemInfoPath = std::move(path); }
 
 private:
     // A "PCA" definition's channel gets its tables computed from the records and handed
@@ -176,6 +179,7 @@ private:
     std::array<std::uint8_t, HeaderSize> mHeader{};
     std::unique_ptr<std::uint8_t[]> mRecords;
     bool mLoaded = false;
+    std::string mMemInfoPath = "/proc/meminfo";   // its "MemAvailable" line limits a file to load
     std::optional<std::vector<std::int32_t>> mMaskUndo;  // absent until the first SaveClusterMasks
     int mMaskUndoCount = 0;
     int mNumRecords = 0;

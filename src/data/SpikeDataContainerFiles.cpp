@@ -10,17 +10,21 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include "context/DataFileType.h"
 #include "context/NumberText.h"
 #include "context/SpikeRecord.h"
 #include "clusters/ClusterEngineInterface.h"
 #include "data/AtomicFileWriter.h"
+#include "data/BoundedLineReader.h"
 #include "data/DataFileHeader.h"
 #include "data/MvlFileIO.h"
 #include "data/SpikeDataContainer.h"
@@ -88,6 +92,26 @@ std::uint64_t PhysicalMemoryBytes() {
     const long pageSize = ::sysconf(_SC_PAGESIZE);
     if (pages <= 0 || pageSize <= 0) return 0;
     return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
+}
+
+// The "MemAvailable" figure of a file in the form of /proc/meminfo, in bytes; nothing
+// when the file or the line is missing (an old kernel) or unreadable.
+std::optional<std::uint64_t> AvailableMemoryBytes(const std::string& memInfoPath) {
+    constexpr std::string_view key = "MemAvailable:";
+    BoundedLineReader reader(memInfoPath, 256, 1000);
+    std::string line;
+    for (auto result = reader.Next(line); result != BoundedLineReader::Result::End; result = reader.Next(line)) {
+        if (result != BoundedLineReader::Result::Line || line.compare(0, key.size(), key) != 0) continue;
+        std::uint64_t kilobytes = 0;
+        const char* first = line.c_str() + line.find_first_not_of(' ', key.size());
+        const char* last = line.c_str() + line.size();
+        const auto [end, error] = std::from_chars(first, last, kilobytes);
+        if (error != std::errc() || std::string_view(end, static_cast<std::size_t>(last - end)) != " kB" ||
+            kilobytes > UINT64_MAX / 1024)
+            return std::nullopt;
+        return kilobytes * 1024;
+    }
+    return std::nullopt;
 }
 
 bool BlockHasHeaderMagic(const std::uint8_t* block) {
@@ -328,6 +352,17 @@ int SpikeDataContainer::ReadRecords(const std::string& path, std::FILE* file, st
     if (const std::uint64_t memory = PhysicalMemoryBytes(); memory != 0 && bytes > memory) {
         ShowMessage("Error, file " + path + " holds " + std::to_string(bytes) + " bytes of spike records, more than the " +
                     std::to_string(memory) + " bytes of memory of this computer; please select a smaller file");
+        return StatusFailed;
+    }
+    // Physical memory is not all free: past what is available now, the system would take
+    // the pages from others, or end this process without a word. The loaded records are
+    // not counted as free, because they stay until the new file has been read whole.
+    if (const std::optional<std::uint64_t> available = AvailableMemoryBytes(mMemInfoPath);
+        available && bytes > *available) {
+        ShowMessage("Error, file " + path + " holds " + std::to_string(bytes) + " bytes of spike records, more than the " +
+                    std::to_string(*available) +
+                    " bytes of memory available on this computer now; please close the loaded data or other "
+                    "programs, or select a smaller file");
         return StatusFailed;
     }
     if (!AllocateRecords(bytes, incoming.records)) {

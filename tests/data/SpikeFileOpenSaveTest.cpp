@@ -207,6 +207,50 @@ TEST_F(SpikeFileTest, AFileLargerThanMemoryIsRefusedBeforeAnythingIsRead) {
     ExpectStillSorted(sorted, loaded);
 }
 
+TEST_F(SpikeFileTest, AFileLargerThanTheMemoryAvailableNowIsRefused) {
+    // 20 loaded tetrode records (6080 bytes), then a file of 30 (9120 bytes).
+    const std::string sorted = LoadSortedFile();
+    const std::vector<std::uint8_t> loaded = Records();
+    const std::string path = WriteFile("next.mtt", 4, 30);
+    const std::string refused = "Error, file " + path +
+                                " holds 9120 bytes of spike records, more than the 8192 bytes of memory available on "
+                                "this computer now; please close the loaded data or other programs, or select a "
+                                "smaller file";
+    struct Case {
+        const char* what;
+        std::string memInfo;
+        bool loads;
+    };
+    const Case cases[] = {
+        // The loaded records stay until the new file is read, so they do not count as free.
+        {"too little", "MemTotal:       16384 kB\nMemFree:   1 kB\nMemAvailable:       8 kB\n", false},
+        {"enough", "MemTotal:       16384 kB\nMemAvailable:       9 kB\n", true},
+        {"no figure (an old kernel)", "MemTotal:       16384 kB\nMemFree:   1 kB\n", true},
+        {"a figure not in kB", "MemAvailable:       8 MB\n", true},
+    };
+    const std::string memInfo = mDir.File("meminfo");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WriteBytes(memInfo, {c.memInfo.begin(), c.memInfo.end()}));
+        mData.SetMemInfoPath(memInfo);
+        mPrompts.Clear();
+        mPrompts.QueueAnswer(PromptAnswer::No);   // do not save the loaded data
+        EXPECT_EQ(mData.OpenSpikeFile(path), c.loads ? StatusOk : StatusFailed);
+        if (c.loads) {
+            EXPECT_EQ(mData.GetNumRecords(), 30);
+            mPrompts.QueueAnswer(PromptAnswer::No);
+            ASSERT_EQ(mData.OpenSpikeFile(sorted), StatusOk);
+            continue;
+        }
+        ASSERT_EQ(mPrompts.Messages().size(), 2u);
+        EXPECT_EQ(mPrompts.Messages()[1], refused);
+        ExpectStillSorted(sorted, loaded);
+    }
+    mData.SetMemInfoPath(mDir.File("none"));
+    mPrompts.QueueAnswer(PromptAnswer::No);
+    EXPECT_EQ(mData.OpenSpikeFile(path), StatusOk);
+}
+
 TEST_F(SpikeFileTest, TheQuestionsBeforeOpeningDecideWhatHappens) {
     struct Case {
         std::string name;
