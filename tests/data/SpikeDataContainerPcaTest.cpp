@@ -116,6 +116,17 @@ TEST(SpikeDataContainerPca, FirstComponentsRecoverThePlantedDirections) {
     }
 }
 
+TEST(SpikeDataContainerPca, ComputingPrintsNothing) {
+    SpikeDataContainer data;
+    Load(data, PlantedRecords(50, 0, 5), 304);
+    GslMatrixPtr vectors(gsl_matrix_alloc(S, S));
+    std::vector<double> means;
+    testing::internal::CaptureStdout();
+    const int result = data.ComputePca(0, vectors.get(), means);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(result, 0);
+}
+
 TEST(SpikeDataContainerPca, PcaFeaturesProjectOntoTheComputedTables) {
     const std::vector<std::uint8_t> records = PlantedRecords(500, 2, 3);
     SpikeDataContainer data;
