@@ -8,6 +8,7 @@
 #include "context/Ostrevant3DBase.h"
 #include "data/SpikeDataContainerInterface.h"
 #include "link/TalvexClient.h"
+#include "platform/RestoreCursor.h"
 #include "platform/UserPrompts.h"
 #include "shell/AcquisitionDialogs.h"
 
@@ -106,6 +107,7 @@ bool AcquisitionCommands::GetVistrelObjects(std::vector<std::string>& names, std
 }
 
 void AcquisitionCommands::GetVistrelData() {
+    const platform::RestoreCursor cursor(Ostrevant3DBase::mWindowRequests);
     if (!Ostrevant3DBase::mRemoteHostSet) {
         SetRemoteHost();
         if (!Ostrevant3DBase::mRemoteHostSet) return;
@@ -190,6 +192,7 @@ void AcquisitionCommands::GetVistrelData() {
 }
 
 void AcquisitionCommands::SendCluster() {
+    const platform::RestoreCursor cursor(Ostrevant3DBase::mWindowRequests);
     SpikeDataContainerInterface* data = Ostrevant3DBase::mSpikeData;
     ClusterEngineInterface* engine = Ostrevant3DBase::mClusterEngine;
     if (data == nullptr || engine == nullptr) return;

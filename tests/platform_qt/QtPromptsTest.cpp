@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
 
+#include "platform/qt/OverrideCursorPause.h"
 #include "platform/qt/QtUserPrompts.h"
 #include "platform/qt/QtWindowRequests.h"
 
@@ -34,6 +38,48 @@ TEST(QtUserPrompts, MessageAnswersWithTheButtonPressed) {
             if (auto* box = qobject_cast<QMessageBox*>(widget)) box->button(QMessageBox::No)->click();
     });
     EXPECT_EQ(prompts.ShowMessage("Save changes?", PromptButtons::YesNoCancel), PromptAnswer::No);
+}
+
+TEST(QtUserPrompts, DialogsShowTheNormalCursorAndTheWaitCursorComesBack) {
+    QtUserPrompts prompts;
+    QWidget view;
+    QtWindowRequests requests(&view);
+    requests.SetCursor(CursorShape::Wait);
+    // Each dialog, once up, records whether an override cursor is set, then closes.
+    std::vector<bool> overridden;
+    auto closeWhenUp = [&overridden] {
+        QTimer::singleShot(0, [&overridden] {
+            overridden.push_back(QGuiApplication::overrideCursor() != nullptr);
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+        });
+    };
+    closeWhenUp();
+    prompts.ShowMessage("Error", PromptButtons::Ok);
+    closeWhenUp();
+    EXPECT_FALSE(prompts.ChooseOpenFile(FileDialogRequest{}).has_value());
+    closeWhenUp();
+    EXPECT_FALSE(prompts.ChooseSaveFile(FileDialogRequest{}).has_value());
+    EXPECT_EQ(overridden, (std::vector<bool>{false, false, false}));
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    requests.SetCursor(CursorShape::Cross);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST(OverrideCursorPause, LiftsEveryOverrideAndRestoresThemInOrder) {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    {
+        const OverrideCursorPause pause;
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    }
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
+    QGuiApplication::restoreOverrideCursor();
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    QGuiApplication::restoreOverrideCursor();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST(QtWindowRequests, WaitIsAnOverrideAndCrossSetsTheView) {

@@ -88,6 +88,7 @@ protected:
         mClient = std::make_unique<TalvexClient>(settings);
         EXPECT_TRUE(mClient->OpenLogFile(mDir.File("NetLog.txt")));
         AcquisitionRefresh refresh;
+        refresh.setWaitCursor = [this] { mWindow.SetCursor(platform::CursorShape::Wait); };
         refresh.repaintView = [this] { ++mRepaints; };
         refresh.updateAll = [this] { ++mUpdates; };
         mCommands = std::make_unique<AcquisitionCommands>(*mClient, mDialogs, refresh);
@@ -204,6 +205,48 @@ TEST_F(AcquisitionCommandsTest, GetFromAnUnreachableHostDiscardsTheDataFirst) {
     Commands(service.Port(), message.Port()).GetVistrelData();
     EXPECT_EQ(mPrompts.Messages(), std::vector<std::string>{"Error: Unable to establish connection to 127.0.0.1"});
     EXPECT_EQ(mData.GetNumRecords(), 0);
+}
+
+TEST_F(AcquisitionCommandsTest, FailedCommandsDoNotLeaveTheWaitCursorOn) {
+    using platform::CursorShape;
+    struct Case {
+        const char* name;
+        bool reachable;
+        const char* word;   // request answered with "0", or null
+        bool send;
+    };
+    const Case cases[] = {
+        {"Get from an unreachable host", false, nullptr, false},
+        {"Get without entities", true, "-GetDASObjects", false},
+        {"Send without entities", true, "-GetDASObjects", true},
+        {"Send to an unreachable host", false, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadRecords();
+        Ostrevant3DBase::mOnlineData = true;
+        mWindow.mCursors.clear();
+        ReservedPort service;
+        ReservedPort message;
+        if (c.reachable) {
+            StartServer().AddEntity({"TT1", "TTScAcqEnt", 304, TetrodeRecords(3)});
+            mServer->SetReply(c.word, "0");
+        }
+        auto& commands = c.reachable ? Commands() : Commands(service.Port(), message.Port());
+        if (c.send) {
+            commands.SendCluster();
+        } else {
+            commands.GetVistrelData();
+        }
+        EXPECT_EQ(mPrompts.Messages().size(), 1u);
+        mPrompts.Clear();
+        ASSERT_FALSE(mWindow.mCursors.empty());
+        EXPECT_EQ(mWindow.mCursors.front(), CursorShape::Wait);
+        EXPECT_EQ(mWindow.mCursors.back(), CursorShape::Cross);
+        mCommands.reset();
+        mClient.reset();
+        mServer.reset();
+    }
 }
 
 TEST_F(AcquisitionCommandsTest, GetWithoutAHostAsksForOneAndCancelKeepsTheData) {

@@ -5,6 +5,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "platform/qt/OverrideCursorPause.h"
+
 namespace platform {
 
 namespace {
@@ -14,6 +16,7 @@ std::string FromQ(const QString& text) { return text.toLocal8Bit().toStdString()
 
 PromptAnswer ShowMessageBox(QWidget* parent, const std::string& text, PromptButtons buttons, PromptIcon icon,
                             const std::string& caption) {
+    const OverrideCursorPause normalCursor;
     QMessageBox box(parent);
     box.setWindowTitle(caption.empty() ? QApplication::applicationName() : ToQ(caption));
     box.setText(ToQ(text));
@@ -76,6 +79,7 @@ std::optional<std::string> QtUserPrompts::RunFileDialog(QFileDialog& dialog, con
     if (!request.defaultExtension.empty()) dialog.setDefaultSuffix(ToQ(request.defaultExtension));
     if (!request.initialDirectory.empty()) dialog.setDirectory(ToQ(request.initialDirectory));
     if (!request.initialFileName.empty()) dialog.selectFile(ToQ(request.initialFileName));
+    const OverrideCursorPause normalCursor;
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return FromQ(QDir::toNativeSeparators(dialog.selectedFiles().first()));
 }
@@ -107,6 +111,7 @@ std::optional<std::string> QtUserPrompts::ChooseSaveFile(const FileDialogRequest
 }
 
 std::optional<std::string> QtUserPrompts::ChooseDirectory(const std::string& title, const std::string& initialDirectory) {
+    const OverrideCursorPause normalCursor;
     const QString chosen = QFileDialog::getExistingDirectory(mParent, ToQ(title), ToQ(initialDirectory));
     if (chosen.isEmpty()) return std::nullopt;
     return FromQ(chosen);

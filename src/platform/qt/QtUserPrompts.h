@@ -1,6 +1,7 @@
 #pragma once
 // QtUserPrompts: UserPrompts shown with Qt message boxes and file dialogs, modal to a
-// parent window (which may be null). Owned by the application; user-interface thread only.
+// parent window (which may be null), with the normal cursor while they wait for the user
+// (a command's wait cursor is lifted meanwhile). Owned by the application; user-interface thread only.
 
 #include <QPointer>
 #include <QWidget>

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "platform/qt/OverrideCursorPause.h"
 #include "shell/qt/SmallDialogWindows.h"
 
 VistrelObjectWindow::VistrelObjectWindow(VistrelObjectDialog& dialog, QWidget* parent)
@@ -102,11 +103,13 @@ void VistreLinkWindow::accept() {
 }
 
 bool QtAcquisitionDialogRunner::RunObjectDialog(VistrelObjectDialog& dialog) {
+    const platform::OverrideCursorPause normalCursor;
     VistrelObjectWindow window(dialog, mParent);
     return window.exec() == QDialog::Accepted;
 }
 
 bool QtAcquisitionDialogRunner::RunRemoteHostDialog(RemoteHostDialog& dialog) {
+    const platform::OverrideCursorPause normalCursor;
     RemoteHostWindow window(dialog, mParent);
     return window.exec() == QDialog::Accepted;
 }
