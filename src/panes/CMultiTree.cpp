@@ -24,7 +24,8 @@ public:
 
     using QItemSelectionModel::select;
     void select(const QItemSelection& selection, QItemSelectionModel::SelectionFlags command) override {
-        if (!mTree->mMultiSelect || !mTree->isSignalConnected(QMetaMethod::fromSignal(&CMultiTree::itemSelectionChanging))) {
+        if (mTree == nullptr || !mTree->mMultiSelect ||
+            !mTree->isSignalConnected(QMetaMethod::fromSignal(&CMultiTree::itemSelectionChanging))) {
             QItemSelectionModel::select(selection, command);
             return;
         }
@@ -50,6 +51,10 @@ public:
         if (now != before) emit selectionChanged(RowsOf(now - before), RowsOf(before - now));
     }
 
+    // The tree's destructor lets go: the items' model clears the selection while the
+    // widget beneath the tree is destroyed.
+    void Detach() { mTree = nullptr; }
+
 private:
     QSet<QPersistentModelIndex> SelectedRows() const {
         QSet<QPersistentModelIndex> rows;
@@ -71,6 +76,7 @@ private:
 CMultiTree::CMultiTree(QWidget* parent) : QTreeWidget(parent) {
     QItemSelectionModel* plain = selectionModel();
     auto* vetoing = new VetoingSelectionModel(model(), this);
+    mSelectionModel = vetoing;
     setSelectionModel(vetoing);
     delete plain;
     // The tree widget tied its items' selected state and its item signals to the model it
@@ -161,6 +167,8 @@ bool CMultiTree::DeselectChildren(QTreeWidgetItem* item, bool select, bool recur
     }
     return hadFocus;
 }
+
+CMultiTree::~CMultiTree() { mSelectionModel->Detach(); }
 
 void CMultiTree::FocusItem(QTreeWidgetItem* item) {
     selectionModel()->setCurrentIndex(item != nullptr ? indexFromItem(item) : QModelIndex(),

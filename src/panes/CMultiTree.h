@@ -27,6 +27,7 @@ class CMultiTree : public QTreeWidget {
     Q_OBJECT
 public:
     explicit CMultiTree(QWidget* parent = nullptr);
+    ~CMultiTree() override;
 
     int GetSelectedCount() const;
     QTreeWidgetItem* GetFirstSelectedItem() const;
@@ -74,6 +75,7 @@ private:
     bool OnItemLabel(QTreeWidgetItem* item, const QPoint& point) const;
     QPoint ContentOffset() const;
 
+    VetoingSelectionModel* mSelectionModel = nullptr;
     bool mMultiSelect = true;
     QTreeWidgetItem* mAnchorItem = nullptr;
     bool mBandPressed = false;   // right button down on empty space

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QProxyStyle>
@@ -69,10 +70,10 @@ int MainWindow::OnCreate() {
         *indicator = new QLabel(this);
         statusBar()->addPermanentWidget(*indicator);
     }
-    // Each keeps the width of its text while it shows none, as its pane would.
     mCapsIndicator->setObjectName(QStringLiteral("CAP"));
     mNumIndicator->setObjectName(QStringLiteral("NUM"));
     mScrollIndicator->setObjectName(QStringLiteral("SCRL"));
+    // Each keeps the width of its text while it shows none, as its pane would.
     for (QLabel* indicator : {mCapsIndicator, mNumIndicator, mScrollIndicator})
         indicator->setMinimumWidth(indicator->fontMetrics().horizontalAdvance(indicator->objectName()) + 4);
     UpdateKeyIndicators();
@@ -171,7 +172,10 @@ void MainWindow::UpdateKeyIndicators() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) UpdateKeyIndicators();
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_CapsLock || key == Qt::Key_NumLock || key == Qt::Key_ScrollLock) UpdateKeyIndicators();
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 

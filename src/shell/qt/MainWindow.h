@@ -51,7 +51,8 @@ public:
     void RaiseFloatingPanes();
 
     // The status bar's lock indicators ("CAP", "NUM", "SCRL") follow the keyboard: each
-    // shows its text while its lock is on. Runs on every key event and every 250 ms.
+    // shows its text while its lock is on. Runs on every press and release of a lock key
+    // in any window of the application, and every 250 ms.
     void UpdateKeyIndicators();
 
     // The action of a command id (menu item or key), null for an unknown id.
@@ -150,7 +151,7 @@ signals:
 protected:
     // Saves the docking layout and leaves the rendering context before the windows go.
     void closeEvent(QCloseEvent* event) override;
-    // Key events of every window of the application refresh the lock indicators.
+    // The lock keys' events in every window of the application refresh the indicators.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
