@@ -92,7 +92,7 @@ public:
     virtual int ReservedOperation1(int, int) = 0;
     // Hands out the current cluster; 0 only when it is selected and alone selected.
     virtual int GetCurrentCluster(int& cluster) = 0;
-    // Applies one "-SetClusterBoundary" line.
+    // Applies one "-SetClusterBoundary" line to cluster 0..33 (never to the undo copy).
     virtual int SetClusterBoundary(std::string line) = 0;
     // 1 when the current cluster took the next colour, else 0.
     virtual int ChangeCurrentClusterColor() = 0;
