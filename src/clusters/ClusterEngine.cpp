@@ -1,6 +1,7 @@
 #include "clusters/ClusterEngine.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "clusters/ClusterBoundaryCommand.h"
 #include "clusters/ConvexHull.h"
@@ -150,6 +151,17 @@ int ClusterEngine::DeleteCluster(int cluster) {
     return StatusOk;
 }
 
+int ClusterEngine::OnSpikeDataClosed() {
+    for (int i = 0; i <= ExtraCluster; ++i) {
+        mSpikeCount[i] = 0;
+        mPopulated[i] = false;
+        mIsolationDistance[i] = std::numeric_limits<double>::quiet_NaN();
+        mLRatio[i] = std::numeric_limits<double>::quiet_NaN();
+        mQualityFeaturesMeasured[i] = 0;
+    }
+    return StatusOk;
+}
+
 int ClusterEngine::DeleteAllClusters() {
     for (int i = 1; i <= MaxUserClusters; ++i) DeleteCluster(i);
     return StatusOk;
@@ -160,8 +172,9 @@ int ClusterEngine::DeleteSelectedClusters() {
     if (SingleSelected() == 0) {
         if (mSpikeData != nullptr) mSpikeData->DeleteUnclassifiedSpikes();
         RecountSelected();
-        CountClusterSpikes(0);
-        ComputeClusterQuality(0);
+        // Every cluster's figures compare it with the spikes outside it, some of which
+        // may be gone now.
+        UpdateAllClusterStatistics();
         return StatusOk;
     }
     for (int i = 1; i <= ExtraCluster; ++i) {

@@ -76,7 +76,8 @@ public:
     int SetClusterStartTime(int cluster, std::uint64_t start) override;
     int SetClusterEndTime(int cluster, std::uint64_t end) override;
     int ExpandCluster(int) override { return 0; }
-    int OnSpikeDataClosed() override { return 0; }
+    // No records, so no spikes in any cluster and nothing measured.
+    int OnSpikeDataClosed() override;
     bool IsClusterSelected(int cluster) override;
     bool IsClusterDefined(int cluster) override;
     bool HasRange(int cluster, int feature) override;

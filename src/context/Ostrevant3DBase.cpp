@@ -97,6 +97,9 @@ int Ostrevant3DBase::SaveUndoSnapshot() {
 int Ostrevant3DBase::RestoreUndoSnapshot() {
     if (mClusterEngine != nullptr) mClusterEngine->RestoreUndoState();
     if (mSpikeData != nullptr) mSpikeData->RestoreClusterMasks();
+    // The copy holds no count of the unassigned spikes and no quality figures: both are
+    // taken again from the masks as they now are.
+    if (mClusterEngine != nullptr) mClusterEngine->UpdateAllClusterStatistics();
     return StatusOk;
 }
 

@@ -51,7 +51,8 @@ public:
 
     // The one-level undo snapshot of everything that defines the sorting: the cluster
     // engine's model, then the spike masks of the container. The halves are independent
-    // (neither is skipped when the other fails or is missing); always 0.
+    // (neither is skipped when the other fails or is missing); always 0. Restoring ends
+    // with the engine's statistics taken anew, so every count and figure fits the masks.
     static int SaveUndoSnapshot();
     static int RestoreUndoSnapshot();
 

@@ -18,6 +18,8 @@ public:
     static constexpr int BarId = 202;
     static constexpr QSize DefaultSize{250, 250};
     static constexpr int ListId = 26885;
+    // The value column's narrowest width; it widens for values that need more.
+    static constexpr int ValueColumnWidth = 100;
 
     explicit SizeBarReport(QWidget* parent = nullptr);
 

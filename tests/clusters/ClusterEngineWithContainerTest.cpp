@@ -7,6 +7,7 @@
 #include "SpikeFileWriter.h"
 #include "clusters/ClusterEngine.h"
 #include "clusters/RColor.h"
+#include "context/SpikeRecord.h"
 #include "context/StatusCode.h"
 #include "data/SpikeDataContainer.h"
 #include "platform/ScriptedUserPrompts.h"
@@ -115,5 +116,100 @@ TEST(ClusterEngineQualityFeatures, DependentDefaultFeaturesAreMeasuredOnAnIndepe
         EXPECT_EQ(used, 0);   // cluster 0 is never measured
         EXPECT_EQ(engine.GetQualityFeatureCount(34, used, offered), StatusInvalid);
         Ostrevant3DBase::mSpikeData = nullptr;
+    }
+}
+
+// Stereotrode spikes of three shapes, sorted by shape, with their features: every
+// cluster is large enough to be measured.
+class ClusterFiguresAfterChanges : public ::testing::Test {
+protected:
+    ClusterFiguresAfterChanges() {
+        Ostrevant3DBase::mSpikeData = &mData;
+        Ostrevant3DBase::mClusterEngine = &mEngine;
+        Ostrevant3DBase::mUserPrompts = &mPrompts;
+        SyntheticSpikes spikes;
+        spikes.channels = 2;
+        spikes.count = 300;
+        spikes.clusterByShape = true;
+        // Every fifth spike unassigned.
+        const auto records = MakeSpikeRecords(spikes);
+        std::uint8_t* place = nullptr;
+        EXPECT_EQ(mData.AddRecords(300, 176, place), 0);
+        std::memcpy(place, records.data(), records.size());
+        for (int r = 0; r < 300; r += 5) SpikeRecord::SetCellNumber(place + r * 176, 0);
+        EXPECT_EQ(mData.PrepareAllRecords(), 0);
+        EXPECT_EQ(mData.CreateDefaultFeatures(), 0);
+        EXPECT_EQ(mData.RecalculateFeatures(), 0);
+        mEngine.DefineClustersFromSpikes();
+        mEngine.UpdateAllClusterStatistics();
+    }
+    ~ClusterFiguresAfterChanges() override {
+        Ostrevant3DBase::mSpikeData = nullptr;
+        Ostrevant3DBase::mClusterEngine = nullptr;
+        Ostrevant3DBase::mUserPrompts = nullptr;
+    }
+    struct Figures {
+        int count;
+        double isolation, lRatio;
+        bool operator==(const Figures&) const = default;
+    };
+    std::vector<Figures> All() {
+        std::vector<Figures> all;
+        for (int c = 0; c <= 3; ++c) {
+            Figures f{};
+            mEngine.GetClusterSpikeCount(c, f.count);
+            mEngine.GetIsolationDistance(c, f.isolation);
+            mEngine.GetLRatio(c, f.lRatio);
+            // NaN never equals itself: not measured compares as -1.
+            if (std::isnan(f.isolation)) f.isolation = -1;
+            if (std::isnan(f.lRatio)) f.lRatio = -1;
+            all.push_back(f);
+        }
+        return all;
+    }
+    // The figures measured afresh from the masks as they are.
+    std::vector<Figures> Fresh() {
+        mEngine.UpdateAllClusterStatistics();
+        return All();
+    }
+
+    platform::ScriptedUserPrompts mPrompts;
+    SpikeDataContainer mData;
+    RColor mColors;
+    ClusterEngine mEngine{mColors};
+};
+
+TEST_F(ClusterFiguresAfterChanges, UndoLeavesEveryCountAndFigureAsTheMasksHaveThem) {
+    const auto before = All();
+    ASSERT_GT(before[0].count, 0);
+    ASSERT_GT(before[2].isolation, 0.0);
+    mEngine.SelectNoClusters();
+    mEngine.ToggleClusterSelection(2);
+    Ostrevant3DBase::SaveUndoSnapshot();
+    ASSERT_EQ(mEngine.DeleteSelectedClusters(), StatusOk);
+    ASSERT_NE(All()[0].count, before[0].count);
+
+    Ostrevant3DBase::RestoreUndoSnapshot();
+    EXPECT_EQ(All(), before);
+}
+
+TEST_F(ClusterFiguresAfterChanges, DeletingTheUnassignedSpikesMeasuresEveryClusterAgain) {
+    mEngine.SelectNoClusters();
+    mEngine.ToggleClusterSelection(0);
+    mPrompts.QueueAnswer(platform::PromptAnswer::Yes);
+    ASSERT_EQ(mEngine.DeleteSelectedClusters(), StatusOk);
+    ASSERT_EQ(mData.GetNumRecords(), 240);
+    const auto after = All();
+    EXPECT_EQ(after[0].count, 0);
+    EXPECT_EQ(after, Fresh());
+}
+
+TEST_F(ClusterFiguresAfterChanges, ClosingTheDataLeavesNoSpikesAndNoFigures) {
+    mPrompts.QueueAnswer(platform::PromptAnswer::No);   // do not save
+    ASSERT_EQ(mData.CloseSpikeFile(), StatusOk);
+    for (const Figures& f : All()) {
+        EXPECT_EQ(f.count, 0);
+        EXPECT_EQ(f.isolation, -1);
+        EXPECT_EQ(f.lRatio, -1);
     }
 }

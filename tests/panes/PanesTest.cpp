@@ -90,9 +90,18 @@ TEST_F(PaneTest, ReportPaneListsTheSelectionAndTotals) {
     EXPECT_EQ(TopLevelTexts(pane.mList, 1).first(), "2");
     EXPECT_EQ(pane.mList->topLevelItem(0)->textAlignment(1) & Qt::AlignRight, Qt::AlignRight);
     EXPECT_EQ(pane.mList->palette().color(QPalette::Text), QColor(0xD0, 0xD0, 0xD0));
+    // No label is cut ("Isolation Dist..."), and the column keeps its width without them.
+    const int labelWidth = pane.mList->columnWidth(0);
+    for (int column : {0, 1}) {
+        const int width = pane.mList->columnWidth(column);
+        pane.mList->resizeColumnToContents(column);   // the width the texts need
+        EXPECT_LE(pane.mList->columnWidth(column), width) << column;
+        pane.mList->setColumnWidth(column, width);
+    }
     mEngine.SelectNoClusters();
     pane.RefreshList();
     EXPECT_EQ(pane.mList->topLevelItemCount(), 5);
+    EXPECT_EQ(pane.mList->columnWidth(0), labelWidth);
 }
 
 TEST(FileExplorerPane, ListsTheWorkingDirectoryAndReportsDoubleClicks) {

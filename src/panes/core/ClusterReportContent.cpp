@@ -6,6 +6,11 @@
 #include "context/NumberText.h"
 #include "data/SpikeDataContainerInterface.h"
 
+std::vector<std::string> ClusterReportLabels() {
+    return {"Cluster:",           "Spike count:",        "Isolation Distance:", "Lratio:",      "----------------------",
+            "Clusters selected:", "Spikes in selected:", "Unclustered spikes:", "Total spikes:"};
+}
+
 std::string FormatClusterQuality(double value) {
     if (std::isnan(value)) return "n/a";
     return FormatC("%g", value);

@@ -19,6 +19,9 @@ struct ClusterReportRow {
 // container counts as nothing selected and nothing loaded.
 std::vector<ClusterReportRow> BuildClusterReport(ClusterEngineInterface* engine, SpikeDataContainerInterface* data);
 
+// Every label the report can hold, so that a view can size its label column once.
+std::vector<std::string> ClusterReportLabels();
+
 // A quality value as %g writes it (six significant digits); "n/a" when it could not be
 // measured (not a number).
 std::string FormatClusterQuality(double value);
