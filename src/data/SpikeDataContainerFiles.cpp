@@ -430,7 +430,9 @@ int SpikeDataContainer::SaveSpikeFile() {
         ShowMessage("Error saving spike file " + path + ": " + writer.ErrorText() + ".  The file was not changed.");
         return StatusFailed;
     }
-    mFilePath = path;
+    // The data is now that file's: the title, the next question before closing and the
+    // names of the per-cluster outputs follow it.
+    TakeNames(path);
     return StatusOk;
 }
 

@@ -429,6 +429,33 @@ TEST_F(SpikeFileTest, SaveAsksBeforeOverwritingAndNeverDestroysTheOldFile) {
     EXPECT_EQ(mData.GetNumRecords(), 4);
 }
 
+TEST_F(SpikeFileTest, SavedUnderAnotherNameTheDataGoesByThatName) {
+    ASSERT_EQ(mData.OpenSpikeFile(WriteFile("cell.day1.mtt", 4, 4)), StatusOk);
+    const fs::path elsewhere = mDir.Path() / "copies";
+    fs::create_directory(elsewhere);
+    const std::string renamed = (elsewhere / "rat2.day3.mtt").string();
+
+    // A cancelled or refused save keeps the names.
+    mPrompts.QueuePath(std::nullopt);
+    EXPECT_EQ(mData.SaveSpikeFile(), StatusFailed);
+    mPrompts.QueuePath(mDir.File("wrong.mse"));
+    EXPECT_EQ(mData.SaveSpikeFile(), StatusFailed);
+    EXPECT_EQ(Ostrevant3DBase::mDataName, "cell");
+    EXPECT_EQ(mData.GetFileName(), "cell.day1.mtt");
+
+    mPrompts.QueuePath(renamed);
+    ASSERT_EQ(mData.SaveSpikeFile(), StatusOk);
+    EXPECT_EQ(Ostrevant3DBase::mDataName, "rat2");
+    EXPECT_EQ(Ostrevant3DBase::mWorkingDirectory, elsewhere.string());
+    EXPECT_EQ(mData.GetFileName(), "rat2.day3.mtt");
+    EXPECT_EQ(mData.GetFileTitle(), "rat2.day3");
+    EXPECT_EQ(mData.GetFilePath(), renamed);
+    mPrompts.Clear();
+    mPrompts.QueuePath(std::nullopt);
+    mData.SaveSpikeFile();
+    EXPECT_EQ(mPrompts.History().back().request.initialFileName, "rat2.day3.mtt");
+}
+
 TEST_F(SpikeFileTest, DataWithoutHeaderIsSavedWithOneAndOpensAgain) {
     // Online data: no file type, no name, no header.
     std::uint8_t* place = nullptr;

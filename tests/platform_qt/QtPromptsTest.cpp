@@ -40,6 +40,24 @@ TEST(QtUserPrompts, MessageAnswersWithTheButtonPressed) {
     EXPECT_EQ(prompts.ShowMessage("Save changes?", PromptButtons::YesNoCancel), PromptAnswer::No);
 }
 
+TEST(QtUserPrompts, MessagesCarryTheProgramsNameUnlessACaptionIsGiven) {
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Ostrevant3D"));
+    QtUserPrompts prompts;
+    for (const std::string caption : {"", "Own caption"}) {
+        QString title;
+        QTimer::singleShot(0, [&title] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+                    title = box->windowTitle();
+                    box->accept();
+                }
+        });
+        prompts.ShowMessage("Done.", PromptButtons::Ok, PromptIcon::None, caption);
+        EXPECT_EQ(title.toStdString(), caption.empty() ? "Ostrevant3D" : caption);
+    }
+    QGuiApplication::setApplicationDisplayName(QString());
+}
+
 TEST(QtUserPrompts, DialogsShowTheNormalCursorAndTheWaitCursorComesBack) {
     QtUserPrompts prompts;
     QWidget view;

@@ -18,7 +18,8 @@ PromptAnswer ShowMessageBox(QWidget* parent, const std::string& text, PromptButt
                             const std::string& caption) {
     const OverrideCursorPause normalCursor;
     QMessageBox box(parent);
-    box.setWindowTitle(caption.empty() ? QApplication::applicationName() : ToQ(caption));
+    // The program's name as the user knows it, not the executable's.
+    box.setWindowTitle(caption.empty() ? QGuiApplication::applicationDisplayName() : ToQ(caption));
     box.setText(ToQ(text));
     switch (icon) {
     case PromptIcon::Information: box.setIcon(QMessageBox::Information); break;

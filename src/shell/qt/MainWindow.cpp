@@ -457,7 +457,12 @@ void MainWindow::OnDblClickFileList(const QString& path) {
 }
 
 void MainWindow::OnSaveSpikeFile() {
-    mSpikeData->SaveSpikeFile();
+    if (mSpikeData->SaveSpikeFile() == 0) {
+        // Saved under another name, the data goes by that name.
+        setWindowTitle(TitleText());
+        mFileExplorerBar->SetDirectory(QString::fromStdString(mWorkingDirectory));
+        mFileExplorerBar->RefreshList();
+    }
     mCanvas->InvalidateAll();
     mView->RedrawNow();
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -12,6 +13,8 @@ std::unique_ptr<MainWindow> Ostrevant3DApp::InitInstance(QSettings& settings) {
     // The application's icon goes on every window it opens: the messages of a failed
     // start, the frame, the panes and the About box.
     QApplication::setWindowIcon(ApplicationIcon());
+    // Message boxes without a caption of their own are titled with it.
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Ostrevant3D"));
     auto frame = std::make_unique<MainWindow>(settings);
     // Set before creation: the configuration file read during it may ask for a redraw.
     mMainWindow = frame.get();
@@ -59,6 +62,16 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     layout->addWidget(buttons);
+    setMinimumWidth(TitleWidth());
+}
+
+int CAboutDlg::TitleWidth() const {
+    // The window manager's title bar holds the icon, the title (often in a bolder font)
+    // and three buttons: about two text heights each beside the title.
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    const QFontMetrics metrics(titleFont);
+    return metrics.horizontalAdvance(windowTitle()) + 10 * metrics.height();
 }
 
 QString CAboutDlg::BuildDateText() {

@@ -29,7 +29,8 @@ public:
 
 extern Ostrevant3DApp theApp;
 
-// The About box: the icon, "Ostrevant 3D", the version and the build date.
+// The About box: the icon, "Ostrevant 3D", the version and the build date, wide enough
+// for its whole title.
 class CAboutDlg : public QDialog {
     Q_OBJECT
 public:
@@ -38,6 +39,8 @@ public:
     static QString BuildDateText();
     QLabel* BuildDateLabel() const { return mBuildDate; }
     QLabel* IconLabel() const { return mIcon; }
+    // The width the title bar needs to show the whole title: the box is never narrower.
+    int TitleWidth() const;
 
 private:
     QLabel* mBuildDate;

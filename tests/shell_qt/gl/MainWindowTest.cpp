@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
@@ -385,6 +386,29 @@ TEST_F(MainWindowTest, OpensMaximisedOverTheWorkAreaWithTheProgramsIcon) {
     }
     CAboutDlg about(&frame);
     EXPECT_FALSE(about.IconLabel()->pixmap().isNull());
+}
+
+TEST_F(MainWindowTest, TitlesNameTheProgramAndTheFileSavedTo) {
+    MainWindow& frame = Open();
+    // Message boxes without a caption of their own take this name.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "Ostrevant3D");
+    Ostrevant3DBase::mSpikeDataContainerInstance.SetRecalcFeaturesOnFileLoad(1);
+    frame.OnDblClickFileList(QString::fromStdString(WriteRecording()));
+    ASSERT_EQ(frame.windowTitle(), "Ostrevant3D - tetrode");
+
+    mPrompts.QueuePath((mDir.Path() / "renamed.mtt").string());
+    Run(32776);
+    ASSERT_TRUE(std::filesystem::exists(mDir.Path() / "renamed.mtt"));
+    EXPECT_EQ(frame.windowTitle(), "Ostrevant3D - renamed");
+
+    // The whole About title fits beside a title bar's icon and three buttons.
+    CAboutDlg about(&frame);
+    about.show();
+    QApplication::processEvents();
+    QFont bold = about.font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    EXPECT_GE(about.width(), metrics.horizontalAdvance(about.windowTitle()) + 8 * metrics.height());
 }
 
 TEST(AboutBox, BuildDateFollowsTwoBlanksAsMonthDayYear) {
