@@ -10,26 +10,37 @@
 
 ReadOnlyFile::~ReadOnlyFile() { Close(); }
 
-int ReadOnlyFile::Open(const std::string& path) {
-    Close();
-    // Without O_NONBLOCK a named pipe given as a data file would hang the open until a
-    // writer appears; it is refused below like any other file that is not regular.
+std::FILE* OpenRegularFile(const std::string& path, int& error) {
+    // Without O_NONBLOCK a named pipe would hang the open until a writer appears; it is
+    // refused below like any other file that is not regular.
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0) return errno != 0 ? errno : EIO;
+    if (descriptor < 0) {
+        error = errno != 0 ? errno : EIO;
+        return nullptr;
+    }
     struct stat status {};
     if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(descriptor);
-        return -1;
+        error = -1;
+        return nullptr;
     }
     fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
     posix_fadvise(descriptor, 0, 0, POSIX_FADV_SEQUENTIAL);
-    mFile = fdopen(descriptor, "rb");
-    if (mFile == nullptr) {
-        const int error = errno != 0 ? errno : EIO;
+    std::FILE* file = fdopen(descriptor, "rb");
+    if (file == nullptr) {
+        error = errno != 0 ? errno : EIO;
         ::close(descriptor);
-        return error;
+        return nullptr;
     }
-    return 0;
+    error = 0;
+    return file;
+}
+
+int ReadOnlyFile::Open(const std::string& path) {
+    Close();
+    int error = 0;
+    mFile = OpenRegularFile(path, error);
+    return error;
 }
 
 void ReadOnlyFile::Close() {

@@ -37,5 +37,11 @@ private:
     std::FILE* mFile = nullptr;
 };
 
+// Opens `path` for reading, announced as read sequentially, when it is a regular file,
+// without blocking on a named pipe: the stream (the caller closes it), or null with
+// `error` set to the system's error number, or to -1 when the path opened but is not a
+// regular file (a folder, a pipe, a device).
+std::FILE* OpenRegularFile(const std::string& path, int& error);
+
 // "errno: <number> (<text>)" for the last-error texts.
 std::string SystemErrorText(int error);

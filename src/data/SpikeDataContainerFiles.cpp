@@ -27,6 +27,7 @@
 #include "data/BoundedLineReader.h"
 #include "data/DataFileHeader.h"
 #include "data/MvlFileIO.h"
+#include "data/ReadOnlyFile.h"
 #include "data/SpikeDataContainer.h"
 #include "platform/UserPrompts.h"
 
@@ -276,21 +277,19 @@ int SpikeDataContainer::ReadHeader(const std::string& path, IncomingFile& incomi
 
 int SpikeDataContainer::ReadSpikeFile(const std::string& path, IncomingFile& incoming) {
     // Folders, pipes and devices are refused before anything reads from them.
+    int error = 0;
+    FilePtr file(OpenRegularFile(path, error));
     struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) {
-        ShowMessage("Error opening file " + path + ": " + std::strerror(errno));
-        return StatusFailed;
-    }
-    if (!S_ISREG(status.st_mode)) {
+    if (file != nullptr && ::fstat(fileno(file.get()), &status) != 0) error = errno;
+    if (error < 0) {
         ShowMessage("Error, " + path + " is not a file, please select a valid Morvelant Spike File");
         return StatusFailed;
     }
-    if (ReadHeader(path, incoming) != StatusOk) return StatusFailed;
-    FilePtr file(std::fopen(path.c_str(), "rb"));
-    if (file == nullptr) {
-        ShowMessage("Error opening file " + path + ": " + std::strerror(errno));
+    if (error > 0) {
+        ShowMessage("Error opening file " + path + ": " + std::strerror(error));
         return StatusFailed;
     }
+    if (ReadHeader(path, incoming) != StatusOk) return StatusFailed;
     const std::uint64_t length = static_cast<std::uint64_t>(status.st_size);
 
     if (DetermineFileType(path, file.get(), incoming) != StatusOk) return StatusFailed;

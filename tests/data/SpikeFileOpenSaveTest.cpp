@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -162,6 +163,16 @@ TEST_F(SpikeFileTest, RefusedFilesLeaveTheLoadedDataAsItWas) {
         EXPECT_EQ(Ostrevant3DBase::mADMaxValue, 1234);
         EXPECT_EQ(Ostrevant3DBase::mSamplingFrequency, 777.0);
         EXPECT_EQ(Ostrevant3DBase::mADBitVolts[0], 0.5);
+        ExpectStillSorted(sorted, records);
+    }
+    // A pipe without a writer and a device are refused without blocking or reading.
+    ASSERT_EQ(mkfifo(mDir.File("pipe.mtt").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", mDir.File("zero.mtt"));
+    for (const char* name : {"pipe.mtt", "zero.mtt"}) {
+        mPrompts.Clear();
+        mPrompts.QueueAnswer(PromptAnswer::No);
+        EXPECT_EQ(mData.OpenSpikeFile(mDir.File(name)), StatusFailed);
+        EXPECT_NE(mPrompts.Messages().back().find("is not a file"), std::string::npos) << name;
         ExpectStillSorted(sorted, records);
     }
     mPrompts.Clear();
