@@ -38,7 +38,7 @@ int MaskOfKlustaKwikCluster(int value) {
 }
 
 std::optional<ClusterAssignments> ReadClusterFile(const std::string& path, int records) {
-    // KlustaKwik writes short lines; the original reader took at most 1999 characters.
+    // KlustaKwik writes one short number per line; 1999 characters is far beyond any.
     constexpr std::size_t MaxLineLength = 1999;
     const std::size_t valueLines = records > 0 ? static_cast<std::size_t>(records) : 0;
     BoundedLineReader reader(path, MaxLineLength, valueLines + 1);
