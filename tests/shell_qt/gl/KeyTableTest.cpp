@@ -31,7 +31,10 @@ protected:
                                                 QSettings::IniFormat);
         mFrame = theApp.InitInstance(*mSettings);
         ASSERT_NE(mFrame, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(mFrame.get()));
+        // Keys reach the commands of the active window only. Bounded at 30 s rather than
+        // Qt's 5: an X server shared by busy test programs can take seconds to activate it,
+        // and the bound only ends a test that has already failed.
+        ASSERT_TRUE(QTest::qWaitForWindowActive(mFrame.get(), 30000));
     }
     void TearDown() override {
         mFrame.reset();
