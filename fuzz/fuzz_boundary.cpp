@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,7 +18,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static RColor colors;
-    static ClusterEngine engine(colors);
+    // Fresh engines for every input: clearing all clusters leaves cluster 0's boundaries.
+    ClusterEngine engine(colors);
     fuzzsupport::Prompts();
     std::istringstream text(std::string(reinterpret_cast<const char*>(data), size));
     for (std::string line; std::getline(text, line);) {
@@ -25,10 +28,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ClusterBoundaryCommand::SplitLine(line, cluster, body);
         engine.SetClusterBoundary(line);
     }
+    // What the engine writes, it reads back to the same boundaries: a cluster file or
+    // a Send Cluster must carry the boundaries the user sees.
+    ClusterEngine copy(colors);
+    std::vector<std::vector<std::string>> written(ClusterEngineInterface::MaxUserClusters + 1);
     for (int cluster = 0; cluster <= ClusterEngineInterface::MaxUserClusters; ++cluster) {
-        std::vector<std::string> lines;
-        engine.GetClusterBoundaryStrings(cluster, lines);
+        engine.GetClusterBoundaryStrings(cluster, written[static_cast<std::size_t>(cluster)]);
+        for (const std::string& line : written[static_cast<std::size_t>(cluster)]) copy.SetClusterBoundary(line);
     }
-    engine.DeleteAllClusters();
+    for (int cluster = 0; cluster <= ClusterEngineInterface::MaxUserClusters; ++cluster) {
+        std::vector<std::string> reread;
+        copy.GetClusterBoundaryStrings(cluster, reread);
+        if (reread != written[static_cast<std::size_t>(cluster)]) {
+            std::fprintf(stderr, "cluster %d: boundaries differ after writing and reading back\n", cluster);
+            for (const auto& line : written[static_cast<std::size_t>(cluster)]) std::fprintf(stderr, "  written: %s\n", line.c_str());
+            for (const auto& line : reread) std::fprintf(stderr, "  reread:  %s\n", line.c_str());
+            std::abort();
+        }
+    }
     return 0;
 }

@@ -13,12 +13,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static RColor colors;
-    static ClusterEngine engine(colors);
+    // A fresh engine for every input: clearing all clusters leaves cluster 0's boundaries.
+    ClusterEngine engine(colors);
     fuzzsupport::Prompts();
     const std::string path = fuzzsupport::WriteFile("clusters.mcf", data, size);
     ClusterDefinitionFiles::Read(path, engine);
     ClusterDefinitionFiles::FileLines(engine, "fuzz");
     ClusterDefinitionFiles::ClustersWithoutBoundaries(engine);
-    engine.DeleteAllClusters();
     return 0;
 }
