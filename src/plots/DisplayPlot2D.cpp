@@ -74,9 +74,7 @@ DisplayPlot2D::DisplayPlot2D() {
     mShowButtons = true;
     mVisible = true;
     mRangeMargin = kDefaultMargin;
-    const int extent = mADMaxValue + kDefaultMargin;
-    mViewXMin = mViewYMin = -extent;
-    mViewXMax = mViewYMax = extent;
+    ResetRange();
     mLastADMax = mADMaxValue;
     mPanScale = 6;
 }
@@ -140,15 +138,12 @@ void DisplayPlot2D::SetViewAroundCentre(double half) {
 }
 
 int DisplayPlot2D::ResetRange() {
-    const int extent = mADMaxValue + mRangeMargin;
-    mViewXMin = mViewYMin = -extent;
-    mViewXMax = mViewYMax = extent;
+    SetViewAround(0, 0, static_cast<double>(mADMaxValue) + mRangeMargin);
     return StatusOk;
 }
 
 void DisplayPlot2D::ResetView() {
-    mViewXMin = mViewYMin = -mADMaxValue;
-    mViewXMax = mViewYMax = mADMaxValue;
+    SetViewAround(0, 0, mADMaxValue);
     mDirty = true;
 }
 
@@ -227,35 +222,43 @@ int DisplayPlot2D::DrawAxes() {
     const int depth = static_cast<int>(mProperties.mAxisDepth);
     const COLORREF positive = mProperties.mPositiveAxisColor;
     const COLORREF negative = mProperties.mNegativeAxisColor;
-    const int a = mADMaxValue;
-    gl.DrawLine(-a, 0, depth, 0, 0, depth, negative, 1, kOpaque);
-    gl.DrawLine(0, -a, depth, 0, 0, depth, negative, 1, kOpaque);
-    gl.DrawLine(0, 0, depth, a, 0, depth, positive, 1, kOpaque);
-    gl.DrawLine(0, 0, depth, 0, a, depth, positive, 1, kOpaque);
+    // In 64 bits and doubles: an AD maximum at the int limit must wrap neither the axis
+    // ends nor the tick count.
+    const std::int64_t a = mADMaxValue;
+    const double ad = static_cast<double>(a);
+    gl.DrawLineD(-ad, 0, depth, 0, 0, depth, negative, 1, kOpaque);
+    gl.DrawLineD(0, -ad, depth, 0, 0, depth, negative, 1, kOpaque);
+    gl.DrawLineD(0, 0, depth, ad, 0, depth, positive, 1, kOpaque);
+    gl.DrawLineD(0, 0, depth, 0, ad, depth, positive, 1, kOpaque);
     if (mSidePlot || a <= 0) return StatusOk;
 
     // A step below 1 (an AD maximum under 10) would never get past the first tick.
-    const int step = std::max(1, static_cast<int>(std::pow(10.0, static_cast<int>(std::log10(a) - 1))));
+    const std::int64_t step =
+        std::max<std::int64_t>(1, static_cast<std::int64_t>(std::pow(10.0, static_cast<int>(std::log10(ad) - 1))));
     double lastX = 0.0, lastY = 0.0;
-    auto label = [&](int value, int x, int y) {
+    // Ticks lie below the AD maximum, so every tick and its label's anchor fit an int.
+    auto label = [&](std::int64_t value, std::int64_t x, std::int64_t y) {
         double winX = 0.0, winY = 0.0, winZ = 0.0;
-        ProjectToPixels(x, y, 0, &winX, &winY, &winZ);
+        ProjectToPixels(static_cast<int>(x), static_cast<int>(y), 0, &winX, &winY, &winZ);
         if (std::abs(winY - lastY) <= 10.0 && std::abs(winX - lastX) <= 30.0) return;
-        gl.DrawText(FormatC("%d", value), x, y, 0, positive);
+        gl.DrawText(std::to_string(value), static_cast<int>(x), static_cast<int>(y), 0, positive);
         lastX = winX;
         lastY = winY;
     };
-    for (int t = step; t < a; t += step) {
-        gl.DrawLine(t, 0, depth, t, 10, depth, positive, 1, kOpaque);
+    for (std::int64_t t = step; t < a; t += step) {
+        const double d = static_cast<double>(t);
+        gl.DrawLineD(d, 0, depth, d, 10, depth, positive, 1, kOpaque);
         label(t, t + 20, 20);
     }
-    for (int t = step; t < a; t += step) {
-        gl.DrawLine(0, t, depth, 10, t, depth, positive, 1, kOpaque);
+    for (std::int64_t t = step; t < a; t += step) {
+        const double d = static_cast<double>(t);
+        gl.DrawLineD(0, d, depth, 10, d, depth, positive, 1, kOpaque);
         label(t, 20, t + 20);
     }
-    for (int t = step; t < a; t += step) {
-        gl.DrawLine(-t, -10, depth, -t, 10, depth, negative, 1, kOpaque);
-        gl.DrawLine(-10, -t, depth, 10, -t, depth, negative, 1, kOpaque);
+    for (std::int64_t t = step; t < a; t += step) {
+        const double d = static_cast<double>(t);
+        gl.DrawLineD(-d, -10, depth, -d, 10, depth, negative, 1, kOpaque);
+        gl.DrawLineD(-10, -d, depth, 10, -d, depth, negative, 1, kOpaque);
     }
     return StatusOk;
 }

@@ -190,71 +190,78 @@ DisplayPlot3D::TickLabelAxes DisplayPlot3D::ShownTickLabels(float viewAngleY, fl
 
 void DisplayPlot3D::DrawAxes3D() {
     PlotOpenGL& gl = mPlotOpenGL;
-    const int a = mADMaxValue;
+    // In doubles and 64 bits: an AD maximum at the int limit must neither wrap the axis
+    // ends nor the tick count.
+    const std::int64_t adMax = mADMaxValue;
+    const double a = static_cast<double>(adMax);
     const COLORREF pos = mProperties.mPositiveAxisColor;
     const COLORREF neg = mProperties.mNegativeAxisColor;
     mTickLabelsDrawn.clear();
 
-    gl.DrawLine(0, 0, 0, a, 0, 0, pos, 1, 1.0f);
-    gl.DrawLine(0, 0, 0, 0, a, 0, pos, 1, 1.0f);
-    gl.DrawLine(0, 0, 0, 0, 0, a, pos, 1, 1.0f);
-    gl.DrawLine(0, 0, 0, -a, 0, 0, neg, 1, 1.0f);
-    gl.DrawLine(0, 0, 0, 0, -a, 0, neg, 1, 1.0f);
-    gl.DrawLine(0, 0, 0, 0, 0, -a, neg, 1, 1.0f);
+    gl.DrawLineD(0, 0, 0, a, 0, 0, pos, 1, 1.0f);
+    gl.DrawLineD(0, 0, 0, 0, a, 0, pos, 1, 1.0f);
+    gl.DrawLineD(0, 0, 0, 0, 0, a, pos, 1, 1.0f);
+    gl.DrawLineD(0, 0, 0, -a, 0, 0, neg, 1, 1.0f);
+    gl.DrawLineD(0, 0, 0, 0, -a, 0, neg, 1, 1.0f);
+    gl.DrawLineD(0, 0, 0, 0, 0, -a, neg, 1, 1.0f);
     if (mSidePlot) return;
 
-    const int o = kLetterOffset;
-    gl.DrawText("X", a + o, o, o, pos);
-    gl.DrawText("X", o, 0, 0, pos);
-    gl.DrawText("Y", o, a + o, o, pos);
-    gl.DrawText("Y", 0, o, 0, pos);
-    gl.DrawText("Z", o, o, a + o, pos);
-    gl.DrawText("Z", 0, 0, o, pos);
-    gl.DrawText("X", -a - o, -o, -o, neg);
-    gl.DrawText("Y", -o, -a - o, -o, neg);
-    gl.DrawText("Z", -o, -o, -a - o, neg);
+    const double o = kLetterOffset;
+    gl.DrawTextD("X", a + o, o, o, pos);
+    gl.DrawTextD("X", o, 0, 0, pos);
+    gl.DrawTextD("Y", o, a + o, o, pos);
+    gl.DrawTextD("Y", 0, o, 0, pos);
+    gl.DrawTextD("Z", o, o, a + o, pos);
+    gl.DrawTextD("Z", 0, 0, o, pos);
+    gl.DrawTextD("X", -a - o, -o, -o, neg);
+    gl.DrawTextD("Y", -o, -a - o, -o, neg);
+    gl.DrawTextD("Z", -o, -o, -a - o, neg);
 
-    const int t = TickSpacing(a);
+    const std::int64_t t = TickSpacing(mADMaxValue);
     if (t <= 0) return;
     const TickLabelAxes shown = ShownTickLabels(mViewAngleY, mViewAngleX);
     double lastX = 0.0;
     double lastY = 0.0;
     // Labels that would crowd the right edge or the previous label are left out.
-    auto label = [&](bool axisShown, int k, int x, int y, int z) {
+    auto label = [&](bool axisShown, std::int64_t k, double x, double y, double z) {
         if (!axisShown) return;
         double wx = 0.0, wy = 0.0, wz = 0.0;
         ProjectToWindowD(x, y, z, &wx, &wy, &wz);
         if (std::fabs(wx - mWidth) <= 30.0) return;
         if (std::fabs(wy - lastY) < 10.0 && std::fabs(wx - lastX) < 30.0) return;
-        gl.DrawText(FormatC("%d", k), x, y, z, pos);
+        gl.DrawTextD(std::to_string(k), x, y, z, pos);
         lastX = wx;
         lastY = wy;
-        mTickLabelsDrawn.push_back(k);
+        mTickLabelsDrawn.push_back(static_cast<int>(k));
     };
-    const int len = kTickLength;
+    const double len = kTickLength;
     // Axis by axis, so that the crowding test compares neighbours on one axis.
-    for (int k = t; k < a; k += t) {
-        gl.DrawLine(k, 0, 0, k, len, 0, pos, 1, 1.0f);
-        gl.DrawLine(k, 0, 0, k, 0, len, pos, 1, 1.0f);
-        label(shown.x, k, k + o, o, 0);
+    for (std::int64_t k = t; k < adMax; k += t) {
+        const double d = static_cast<double>(k);
+        gl.DrawLineD(d, 0, 0, d, len, 0, pos, 1, 1.0f);
+        gl.DrawLineD(d, 0, 0, d, 0, len, pos, 1, 1.0f);
+        label(shown.x, k, d + o, o, 0);
     }
-    for (int k = t; k < a; k += t) {
-        gl.DrawLine(0, k, 0, len, k, 0, pos, 1, 1.0f);
-        gl.DrawLine(0, k, 0, 0, k, len, pos, 1, 1.0f);
-        label(shown.y, k, o, k + o, 0);
+    for (std::int64_t k = t; k < adMax; k += t) {
+        const double d = static_cast<double>(k);
+        gl.DrawLineD(0, d, 0, len, d, 0, pos, 1, 1.0f);
+        gl.DrawLineD(0, d, 0, 0, d, len, pos, 1, 1.0f);
+        label(shown.y, k, o, d + o, 0);
     }
-    for (int k = t; k < a; k += t) {
-        gl.DrawLine(0, 0, k, len, 0, k, pos, 1, 1.0f);
-        gl.DrawLine(0, 0, k, 0, len, k, pos, 1, 1.0f);
-        label(shown.z, k, o, 0, k + o);
+    for (std::int64_t k = t; k < adMax; k += t) {
+        const double d = static_cast<double>(k);
+        gl.DrawLineD(0, 0, d, len, 0, d, pos, 1, 1.0f);
+        gl.DrawLineD(0, 0, d, 0, len, d, pos, 1, 1.0f);
+        label(shown.z, k, o, 0, d + o);
     }
-    for (int k = t; k < a; k += t) {
-        gl.DrawLine(-k, -len, 0, -k, len, 0, neg, 1, 1.0f);
-        gl.DrawLine(-k, 0, -len, -k, 0, len, neg, 1, 1.0f);
-        gl.DrawLine(-len, -k, 0, len, -k, 0, neg, 1, 1.0f);
-        gl.DrawLine(0, -k, -len, 0, -k, len, neg, 1, 1.0f);
-        gl.DrawLine(-len, 0, -k, len, 0, -k, neg, 1, 1.0f);
-        gl.DrawLine(0, -len, -k, 0, len, -k, neg, 1, 1.0f);
+    for (std::int64_t k = t; k < adMax; k += t) {
+        const double d = static_cast<double>(k);
+        gl.DrawLineD(-d, -len, 0, -d, len, 0, neg, 1, 1.0f);
+        gl.DrawLineD(-d, 0, -len, -d, 0, len, neg, 1, 1.0f);
+        gl.DrawLineD(-len, -d, 0, len, -d, 0, neg, 1, 1.0f);
+        gl.DrawLineD(0, -d, -len, 0, -d, len, neg, 1, 1.0f);
+        gl.DrawLineD(-len, 0, -d, len, 0, -d, neg, 1, 1.0f);
+        gl.DrawLineD(0, -len, -d, 0, len, -d, neg, 1, 1.0f);
     }
 }
 

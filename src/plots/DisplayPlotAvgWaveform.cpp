@@ -33,7 +33,7 @@ COLORREF Tinted(COLORREF color, float divisor, float lift) {
 }  // namespace
 
 DisplayPlotAvgWaveform::DisplayPlotAvgWaveform() {
-    mHalfRange = mADMaxValue + mRangeMargin;
+    mHalfRange = HalfRangeOfADMax();
     mShowButtons = true;
     mVisible = false;
     mLastADMax = mADMaxValue;
@@ -51,8 +51,7 @@ void DisplayPlotAvgWaveform::Rebuild() {
     if (mLastADMax != mADMaxValue) {
         mLastADMax = mADMaxValue;
         mRangeMargin = mADMaxValue / 100;
-        // An AD maximum of 0 would leave an empty range that no projection can show.
-        mHalfRange = std::max(1, mADMaxValue + mRangeMargin);
+        mHalfRange = HalfRangeOfADMax();
     }
     mChannelCount = mSpikeData != nullptr && mClusterEngine != nullptr
                         ? std::min(mSpikeData->GetNumChannels(), MaxChannels)
@@ -83,6 +82,13 @@ void DisplayPlotAvgWaveform::Rebuild() {
     }
     if (mShowButtons) DrawTitleButtons();
     DrawFrameAndTitle("Avg Waveform");
+}
+
+int DisplayPlotAvgWaveform::HalfRangeOfADMax() const {
+    // An AD maximum of 0 or below would leave an empty range that no projection can show,
+    // and one at the int limit would wrap with its margin.
+    const std::int64_t half = static_cast<std::int64_t>(mADMaxValue) + mRangeMargin;
+    return static_cast<int>(std::clamp<std::int64_t>(half, 1, MaxVerticalSpan / 2));
 }
 
 void DisplayPlotAvgWaveform::ComputeChannelViewports() {

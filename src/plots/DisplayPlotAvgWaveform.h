@@ -39,6 +39,8 @@ protected:
 
 private:
     void Rebuild();
+    // The AD maximum and its margin, at least 1 and within the waveform plot's span limit.
+    int HalfRangeOfADMax() const;
     void DrawMean(int cluster);
     void DrawDeviation();
     bool IsWide() const { return mWidth > 1.5 * mHeight; }

@@ -2,7 +2,10 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <ctime>
+#include <limits>
 
 #include "clusters/ClusterEngineInterface.h"
 #include "context/SpikeRecord.h"
@@ -16,8 +19,7 @@ constexpr COLORREF kFallbackPointColor = 0x7F7F7F;
 
 DisplayPlotButterfly::DisplayPlotButterfly() {
     mRangeMargin = 60;
-    mViewXMin = mViewYMin = -(mADMaxValue + mRangeMargin);
-    mViewXMax = mViewYMax = mADMaxValue + mRangeMargin;
+    SetViewFromADMax();
     mProperties.mPositiveAxisColor = kAxisColor;
     mProperties.mNegativeAxisColor = kAxisColor;
 }
@@ -28,8 +30,7 @@ void DisplayPlotButterfly::Draw() {
 
 void DisplayPlotButterfly::BuildPicture() {
     PlotOpenGL& gl = mPlotOpenGL;
-    mViewXMin = mViewYMin = -(mADMaxValue + mRangeMargin);
-    mViewXMax = mViewYMax = mADMaxValue + mRangeMargin;
+    SetViewFromADMax();
     gl.SetOrthoView(mPosition.x, mPosition.y, mWidth, mHeight, mViewXMin, mViewXMax, mViewYMin, mViewYMax, -1, 1);
     // Queries run at once even while the list compiles.
     glGetDoublev(GL_MODELVIEW_MATRIX, mModelviewMatrix);
@@ -46,6 +47,15 @@ void DisplayPlotButterfly::BuildPicture() {
     DrawButterflyPoints();
     gl.Flush();
     DrawFrameAndTitle(kTitle);
+}
+
+void DisplayPlotButterfly::SetViewFromADMax() {
+    // An AD maximum at the int limit would wrap with its margin, and one that leaves no
+    // extent would give a view no projection can show.
+    const std::int64_t extent = static_cast<std::int64_t>(mADMaxValue) + mRangeMargin;
+    const int e = static_cast<int>(std::clamp<std::int64_t>(extent, 1, std::numeric_limits<int>::max()));
+    mViewXMin = mViewYMin = -e;
+    mViewXMax = mViewYMax = e;
 }
 
 std::uint32_t DisplayPlotButterfly::CurrentClusterMask(int cluster) {

@@ -39,6 +39,8 @@ public:
 
 private:
     void BuildPicture();
+    // The view ±(AD maximum + range margin), at least ±1 and within the int range.
+    void SetViewFromADMax();
 
     int mViewXMin = 0;
     int mViewYMin = 0;

@@ -71,10 +71,7 @@ void DisplayPlotTime::SetTimeRangeFromData() {
 void DisplayPlotTime::Draw() {
     PlotOpenGL& gl = mPlotOpenGL;
     if (mTimeStart == mTimeEnd) SetTimeRangeFromData();
-    if (mYTop == mYBottom) {
-        mYTop = mADMaxValue;
-        mYBottom = -mADMaxValue;
-    }
+    if (mYTop == mYBottom) SetVerticalRangeFromADMax();
     mClusterMax.fill(INT_MIN);
     mClusterMin.fill(INT_MAX);
 
@@ -221,7 +218,7 @@ void DisplayPlotTime::DrawSecondTicks() {
     const double span = mTimeEnd - mTimeStart;
     if (span / kMicrosecondsPerSecond > mWidth / 2.0) return;
     PlotOpenGL& gl = mPlotOpenGL;
-    const double axisY = -static_cast<double>(mYBottom) * mHeight / (mYTop - mYBottom);
+    const double axisY = -static_cast<double>(mYBottom) * mHeight / (static_cast<double>(mYTop) - mYBottom);
     if (axisY < 0 || axisY > mHeight) return;
     const int y = static_cast<int>(axisY);
     std::int64_t t = static_cast<std::int64_t>(std::ceil(mTimeStart / kMicrosecondsPerSecond)) * kMicrosecondsPerSecond;
@@ -405,9 +402,15 @@ int DisplayPlotTime::StepForward() {
 void DisplayPlotTime::ResetView() {
     mCamera->Reset();
     mCamera->SetAngles(90.0f, 0.0f);
-    mYTop = mADMaxValue;
-    mYBottom = -mADMaxValue;
+    SetVerticalRangeFromADMax();
     mTimeStart = mTimeEnd = 0.0;
+}
+
+void DisplayPlotTime::SetVerticalRangeFromADMax() {
+    // -2147483648 has no int negation: its range, like that of any AD maximum below 1,
+    // is empty and shows no data.
+    mYTop = mADMaxValue;
+    mYBottom = mADMaxValue == INT_MIN ? INT_MAX : -mADMaxValue;
 }
 
 int DisplayPlotTime::ShowPropertiesDialog() { return mPropsDialog.EditProperties(mProperties); }

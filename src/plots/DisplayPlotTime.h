@@ -79,6 +79,8 @@ public:
 private:
     // Both ranges hold something: the orthographic view can be set up.
     bool HasViewRange() const { return mTimeStart < mTimeEnd && mYBottom < mYTop; }
+    // The vertical range ±AD maximum.
+    void SetVerticalRangeFromADMax();
     int DrawSpikes();
     void DrawAxes();
     void DrawSecondTicks();

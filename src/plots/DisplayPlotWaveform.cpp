@@ -46,7 +46,7 @@ int LineWidth(float width) { return std::max(1, static_cast<int>(std::lround(wid
 }  // namespace
 
 DisplayPlotWaveform::DisplayPlotWaveform() {
-    mVerticalSpan = 2 * (mADMaxValue + mRangeMargin);
+    mVerticalSpan = FullVerticalSpan();
     mVerticalCentre = 0;
     mLastADMax = mADMaxValue;
     mShowButtons = true;
@@ -90,7 +90,7 @@ void DisplayPlotWaveform::Rebuild() {
     if (mLastADMax != mADMaxValue) {
         mLastADMax = mADMaxValue;
         mRangeMargin = mADMaxValue / 100;
-        mVerticalSpan = std::clamp(2 * (mADMaxValue + mRangeMargin), MinVerticalSpan, MaxVerticalSpan);
+        mVerticalSpan = FullVerticalSpan();
     }
     if (mProperties.mAlphaBlending) {
         glEnable(GL_BLEND);
@@ -144,11 +144,23 @@ void DisplayPlotWaveform::DrawChannelAxes(double bottom, double top, int span, i
                                           bool highlight) {
     PlotOpenGL& gl = mPlotOpenGL;
     const PlotDisplayProperties& p = mProperties;
-    const int adMax = mADMaxValue;
-    const int step =
-        std::max(1, static_cast<int>(std::pow(10.0, static_cast<int>(std::log10(2.0 * std::max(span, 1)) - 1))));
+    // In 64 bits and doubles: an AD maximum at the int limit must wrap neither the axis
+    // ends nor the tick and label walks.
+    const std::int64_t adMax = mADMaxValue;
+    const double ad = static_cast<double>(adMax);
+    const std::int64_t step = std::max<std::int64_t>(
+        1, static_cast<std::int64_t>(std::pow(10.0, static_cast<int>(std::log10(2.0 * std::max(span, 1)) - 1))));
     const double depth = p.mAxisDepth;
     const int last = mSamplesShown - 1;
+    // Ticks at multiples of the step from `from` to `to`, below the AD maximum. The walk
+    // keeps to the view: a step that follows a zoomed-in span would otherwise take
+    // billions of steps up to a large AD maximum.
+    auto forTicks = [&](double from, double to, auto&& draw) {
+        const double firstMultiple = std::ceil(std::max(from, 0.0) / static_cast<double>(step));
+        if (firstMultiple > static_cast<double>(adMax) / static_cast<double>(step)) return;
+        const std::int64_t first = std::max(step, static_cast<std::int64_t>(firstMultiple) * step);
+        for (std::int64_t t = first; t < adMax && static_cast<double>(t) <= to; t += step) draw(static_cast<double>(t));
+    };
     for (int c = 0; c < mChannelCount; ++c) {
         SetChannelProjection(c, bottom, top);
         gl.DrawLineD(-0.5, 0, depth, last + 0.5, 0, depth, p.mPositiveAxisColor, 1, 1.0f);
@@ -160,7 +172,7 @@ void DisplayPlotWaveform::DrawChannelAxes(double bottom, double top, int span, i
                 } else if (highlight && i == kHighlightedSample) {
                     color = kSampleSevenRed;
                 }
-                gl.DrawLineD(i, adMax, depth - 0.1, i, -adMax, depth - 0.1, color, 1, 1.0f);
+                gl.DrawLineD(i, ad, depth - 0.1, i, -ad, depth - 0.1, color, 1, 1.0f);
             }
         }
         if (mSidePlot) continue;
@@ -168,19 +180,23 @@ void DisplayPlotWaveform::DrawChannelAxes(double bottom, double top, int span, i
         const double front = depth + 1;
         for (const int sign : {1, -1}) {
             const COLORREF color = sign > 0 ? p.mPositiveAxisColor : p.mNegativeAxisColor;
-            gl.DrawLineD(0, 0, front, 0, sign * adMax, front, color, 1, 1.0f);
-            gl.DrawLineD(last, 0, front, last, sign * adMax, front, color, 1, 1.0f);
-            for (int t = step; t < adMax; t += step) gl.DrawLineD(0, sign * t, front, 0.5, sign * t, front, color, 1, 1.0f);
+            gl.DrawLineD(0, 0, front, 0, sign * ad, front, color, 1, 1.0f);
+            gl.DrawLineD(last, 0, front, last, sign * ad, front, color, 1, 1.0f);
+            const double from = sign > 0 ? bottom : -top;
+            const double to = sign > 0 ? top : -bottom;
+            forTicks(from, to, [&](double t) { gl.DrawLineD(0, sign * t, front, 0.5, sign * t, front, color, 1, 1.0f); });
         }
 
         const double voltsPerBit = mADBitVolts[c];
-        int lo = std::max(labelLow, -adMax);
-        int hi = std::min(labelHigh, adMax);
+        std::int64_t lo = std::max<std::int64_t>(labelLow, -adMax);
+        std::int64_t hi = std::min<std::int64_t>(labelHigh, adMax);
         lo -= lo % step;
         hi = hi - hi % step + step;
-        for (int v = lo; v < hi; v += step) {
+        for (std::int64_t v = lo; v < hi; v += step) {
             if (v == 0) continue;
-            gl.DrawTextD(ValueLabel(v, voltsPerBit), 0.6, v, front, v > 0 ? p.mPositiveAxisColor : p.mNegativeAxisColor);
+            // Between the two label ends, so within the int range.
+            gl.DrawTextD(ValueLabel(static_cast<int>(v), voltsPerBit), 0.6, static_cast<double>(v), front,
+                         v > 0 ? p.mPositiveAxisColor : p.mNegativeAxisColor);
         }
 
         if (mCursorShown && c == mCursorChannel) {
@@ -475,8 +491,13 @@ MouseRouteResult DisplayPlotWaveform::OnMouseWheel(int, std::int16_t delta, int,
     return MouseRouteChanged;
 }
 
+int DisplayPlotWaveform::FullVerticalSpan() const {
+    const std::int64_t span = 2 * (static_cast<std::int64_t>(mADMaxValue) + mRangeMargin);
+    return static_cast<int>(std::clamp<std::int64_t>(span, MinVerticalSpan, MaxVerticalSpan));
+}
+
 void DisplayPlotWaveform::ResetView() {
-    mVerticalSpan = std::clamp(2 * (mADMaxValue + mRangeMargin), MinVerticalSpan, MaxVerticalSpan);
+    mVerticalSpan = FullVerticalSpan();
     mVerticalCentre = 0;
     mDirty = true;
 }

@@ -115,6 +115,8 @@ private:
     int DrawTemplateMarker();
     MouseRouteResult TemplateClick(int x, int y);
     void SetVerticalSpan(double span);
+    // Twice the AD maximum and margin, within the span limits.
+    int FullVerticalSpan() const;
     int ViewBottom() const { return mVerticalCentre - mVerticalSpan / 2; }
     int ViewTop() const { return mVerticalCentre + mVerticalSpan / 2; }
 };

@@ -258,7 +258,8 @@ void Histogram::DrawRasterRows(const std::vector<std::vector<int>>& rows) {
         gl.DrawPoint(mMarginLeft + 1, y, kBarDepth, kWhite, 1, 1.0f);
         if (range == 0.0) continue;
         for (const int v : rows[r])
-            gl.DrawPoint(mMarginLeft + DoubleToInt32(mBarsWidth * v / range), y, kBarDepth, mBarColor, 1, 1.0f);
+            gl.DrawPoint(DoubleToInt32(mMarginLeft + mBarsWidth * static_cast<double>(v) / range), y, kBarDepth,
+                         mBarColor, 1, 1.0f);
     }
 }
 

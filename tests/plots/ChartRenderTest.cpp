@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -203,3 +204,20 @@ TEST_F(ChartDrawing, AnIntervalDisplayTooNarrowForItsBinsDrawsNothing) {
 }
 
 }  // namespace
+
+TEST_F(ChartDrawing, RasterPointsAtTheIntLimitsLieAcrossTheBars) {
+    constexpr int kWidth = 320, kHeight = 160;
+    BeginChart(kWidth, kHeight, 0, 20);
+    Histogram chart = FeatureChart(kWidth, kHeight);
+    chart.SetXMin(0);
+    chart.SetXMax(INT_MAX);
+    // One row: the middle of the x range and its end.
+    chart.DrawRaster({{INT_MAX / 2, INT_MAX}}, nullptr);
+    const QImage image = Present();
+    const int left = chart.GetMarginLeft();
+    const int bars = chart.GetBarsWidth();
+    ASSERT_GT(bars, 100);
+    const int y = chart.GetMarginBottom() + chart.GetPlotHeight() / 2;
+    EXPECT_GT(Count(image, kBars, left + bars / 2 - 1, y - 1, left + bars / 2 + 1, y + 1), 0) << "the middle";
+    EXPECT_GT(Count(image, kBars, left + bars - 1, y - 1, left + bars + 1, y + 1), 0) << "the end";
+}
