@@ -103,6 +103,10 @@ int Ostrevant3DBase::RestoreUndoSnapshot() {
     return StatusOk;
 }
 
+int Ostrevant3DBase::BoundedADMaxValue(std::int64_t value) {
+    return value >= 1 && value <= LargestADMaxValue ? static_cast<int>(value) : FallbackADMaxValue;
+}
+
 void Ostrevant3DBase::SeedRandomGenerator(std::uint32_t seed) { mRandomState = seed; }
 
 int Ostrevant3DBase::NextRandom() {

@@ -91,6 +91,13 @@ public:
     static int mFeatureZ;
     static int mSelectedAxis;
     static int mADMaxValue;
+    // The one rule for an AD maximum from outside (a file header, the acquisition
+    // program's reply, Set Data Range): 1 to LargestADMaxValue is kept, anything else
+    // (0, negative, beyond) becomes FallbackADMaxValue. The plots divide by the AD
+    // maximum, take its logarithm and step ticks up to it.
+    static constexpr int FallbackADMaxValue = 2048;
+    static constexpr int LargestADMaxValue = 100000;
+    static int BoundedADMaxValue(std::int64_t value);
     static double mADBitVolts[4];
     static double mSamplingFrequency;
     static std::string mWorkingDirectory;

@@ -176,7 +176,6 @@ int ReadHeaderSettings(MvlFileIO& headerReader, int fileIdentifier) {
         samplingFrequency = value;
     Ostrevant3DBase::mSamplingFrequency = samplingFrequency;
 
-    // Every plot divides by the AD range or takes its logarithm: keep it positive and sane.
-    if (adMaxValue <= 0 || adMaxValue > LargestADMaxValue) Ostrevant3DBase::mADMaxValue = FallbackADMaxValue;
+    Ostrevant3DBase::mADMaxValue = Ostrevant3DBase::BoundedADMaxValue(adMaxValue);
     return StatusOk;
 }

@@ -19,8 +19,6 @@ class MvlFileIO;
 
 constexpr int MaxHeaderFeatures = 256;
 constexpr int DefaultADMaxValue = 32768;
-constexpr int FallbackADMaxValue = 2048;
-constexpr int LargestADMaxValue = 100000;
 
 // The header text of a 16384-byte block: up to its first NUL, byte 16383 counting as NUL.
 std::string HeaderText(const char* block);

@@ -1,10 +1,12 @@
 #include "shell/AcquisitionCommands.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
 #include "clusters/ClusterBoundaryCommand.h"
 #include "clusters/ClusterEngineInterface.h"
+#include "context/NumberText.h"
 #include "context/Ostrevant3DBase.h"
 #include "data/SpikeDataContainerInterface.h"
 #include "link/TalvexClient.h"
@@ -165,11 +167,13 @@ void AcquisitionCommands::GetVistrelData() {
     int received = 0;
     mClient.RequestRingBuffer(entity, reinterpret_cast<char*>(buffer), count * size, &received);
 
-    // A failed request or a reply without token 2 gives the default half-range.
+    // A failed request or a reply without token 2 gives the default half-range. The
+    // larger of the highest value and minus the lowest is taken in 64 bits (minus the
+    // lowest int has no int), then bounded like every AD range from outside.
     if (Request("-GetADRange " + entity) && mTokens.mArgc > 2) {
-        const int highest = std::atoi(Token(1).c_str());
-        const int lowest = std::atoi(Token(2).c_str());
-        Ostrevant3DBase::mADMaxValue = highest > -lowest ? highest : -lowest;
+        const std::int64_t highest = ParseLeadingInt(Token(1).c_str());
+        const std::int64_t lowest = ParseLeadingInt(Token(2).c_str());
+        Ostrevant3DBase::mADMaxValue = Ostrevant3DBase::BoundedADMaxValue(std::max(highest, -lowest));
     } else {
         Ostrevant3DBase::mADMaxValue = 2048;
     }

@@ -1,6 +1,7 @@
 #include "shell/DataRangeAdjustDialog.h"
 
 #include "context/NumberText.h"
+#include "context/Ostrevant3DBase.h"
 #include "shell/DialogFieldText.h"
 
 void DataRangeAdjustDialog::OnInitDialog() {
@@ -11,6 +12,6 @@ bool DataRangeAdjustDialog::OnOK(const std::string& fieldText) {
     int value = 0;
     if (!ParseWholeInt(TrimBlanks(fieldText).c_str(), value)) return false;
     mDataRange = mEditValue;
-    mEditValue = value;
+    mEditValue = Ostrevant3DBase::BoundedADMaxValue(value);
     return true;
 }

@@ -10,8 +10,9 @@ class DataRangeAdjustDialog {
 public:
     // The field shows the caller's range.
     void OnInitDialog();
-    // The field's text: an integer is taken into mEditValue (true); anything else is
-    // refused (false) with InvalidEntryMessage, and the dialog stays open.
+    // The field's text: an integer is taken into mEditValue (true), bounded as every AD
+    // range from outside (Ostrevant3DBase::BoundedADMaxValue); anything else is refused
+    // (false) with InvalidEntryMessage, and the dialog stays open.
     bool OnOK(const std::string& fieldText);
 
     static constexpr const char* InvalidEntryMessage = "Enter an integer.";

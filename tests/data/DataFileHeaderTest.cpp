@@ -184,6 +184,10 @@ TEST_F(ContextSettings, HeaderKeysReachTheContext) {
         {"values that are not finite are unusable", "-ADBitVolts nan inf 1e999 4e-8\r\n-InputRange 5 nan\r\n", 32768,
          {5.0 / 32768 / 1e6, 0.0, 0.0, 4e-8}, 0.0},
         {"100000 itself is kept", "-ADMaxValue 100000\r\n", 100000, {0.0, 0.0, 0.0, 0.0}, 0.0},
+        {"1 itself is kept", "-ADMaxValue 1\r\n", 1, {0.0, 0.0, 0.0, 0.0}, 0.0},
+        {"the int limit becomes 2048", "-ADMaxValue 2147483647\r\n", 2048, {0.0, 0.0, 0.0, 0.0}, 0.0},
+        {"the lowest int becomes 2048", "-ADMaxValue -2147483648\r\n", 2048, {0.0, 0.0, 0.0, 0.0}, 0.0},
+        {"beyond the int range becomes 2048", "-ADMaxValue 4294967297\r\n", 2048, {0.0, 0.0, 0.0, 0.0}, 0.0},
     };
     TempDir dir;
     const std::string path = dir.File("settings.mse");

@@ -143,6 +143,23 @@ TEST_F(AcquisitionCommandsTest, GetFillsTheContainerFromTheChosenEntityAndMarksI
     EXPECT_EQ(requests.back(), "-GetWaveformFeature TT1 7");
 }
 
+TEST_F(AcquisitionCommandsTest, GetBoundsTheReportedADRange) {
+    const std::pair<const char*, int> cases[] = {
+        {"0 100 -5000", 5000},           {"0 -5 -3", 3},
+        {"0 100000 -100001", 2048},      {"0 0 0", 2048},
+        {"0 2147483647 -100", 2048},     {"0 100 -2147483648", 2048},
+        {"0 99999999999 -1", 2048},      {"0 1 -99999999999", 2048},
+    };
+    StartServer().AddEntity({"TT1", "TTScAcqEnt", 304, TetrodeRecords(10)});
+    for (const auto& [reply, range] : cases) {
+        mServer->SetReply("-GetADRange", reply);
+        mDialogs.pick = {"TT1"};
+        Commands().GetVistrelData();
+        EXPECT_EQ(mData.GetNumRecords(), 10) << reply;
+        EXPECT_EQ(Ostrevant3DBase::mADMaxValue, range) << reply;
+    }
+}
+
 TEST_F(AcquisitionCommandsTest, GetKeepsOnlyTheRecordsTheRingBufferDelivered) {
     StartServer().AddEntity({"TT1", "TTScAcqEnt", 304, TetrodeRecords(10)});
     mServer->SetFault("-RequestRingBuffer", StandInAcquisitionServer::Fault::ShortRingBuffer);

@@ -32,6 +32,20 @@ TEST(DataRangeAdjustDialogTest, ShowsTheRangeAndTakesOnlyIntegers) {
     EXPECT_EQ(dialog.mEditValue, 4096);
 }
 
+TEST(DataRangeAdjustDialogTest, BoundsTheEnteredRangeAsEveryRangeFromOutside) {
+    const std::pair<const char*, int> cases[] = {
+        {"1", 1},         {"4096", 4096},        {"100000", 100000},     {"0", 2048},
+        {"-1", 2048},     {"100001", 2048},      {"2147483647", 2048},   {"-2147483648", 2048},
+    };
+    for (const auto& [text, range] : cases) {
+        DataRangeAdjustDialog dialog;
+        dialog.mDataRange = 7;
+        dialog.OnInitDialog();
+        ASSERT_TRUE(dialog.OnOK(text)) << text;
+        EXPECT_EQ(dialog.mEditValue, range) << text;
+    }
+}
+
 TEST(ExpandClusterDlgTest, ShowsThePresetAndTakesOnlyNumbers) {
     ExpandClusterDlg dialog;
     dialog.mPercent = 10.0f;
