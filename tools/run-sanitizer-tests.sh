@@ -18,7 +18,10 @@ export UBSAN_OPTIONS=print_stacktrace=1
 # LP_NUM_THREADS=0: Mesa's software rasteriser draws on the calling thread, so fewer
 # threads outlive a GL test.
 export LP_NUM_THREADS=0
+# Both halves run, so one report shows every failure; the stage fails if either did.
+status=0
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions="$root/tools/lsan.supp" \
-  "$root/tools/with-xvfb.sh" ctest --output-on-failure -LE '^gl$' "$@"
+  "$root/tools/with-xvfb.sh" ctest --output-on-failure -LE '^gl$' "$@" || status=1
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
-  "$root/tools/with-xvfb.sh" ctest --output-on-failure -L '^gl$' "$@"
+  "$root/tools/with-xvfb.sh" ctest --output-on-failure -L '^gl$' "$@" || status=1
+exit $status
