@@ -8,6 +8,7 @@
 #include "clusters/ClusterEngineInterface.h"
 #include "context/NumberText.h"
 #include "context/Ostrevant3DBase.h"
+#include "context/StatusCode.h"
 #include "data/SpikeDataContainerInterface.h"
 #include "link/TalvexClient.h"
 #include "platform/RestoreCursor.h"
@@ -117,8 +118,17 @@ void AcquisitionCommands::GetVistrelData() {
     SpikeDataContainerInterface* data = Ostrevant3DBase::mSpikeData;
     ClusterEngineInterface* engine = Ostrevant3DBase::mClusterEngine;
     if (data == nullptr || engine == nullptr) return;
+    // The pull replaces the loaded data. The sorting of data opened from a file is work
+    // the user may not have saved, so it is offered for saving first, as opening another
+    // file does; Cancel, or a save that does not happen, keeps it. Data pulled before
+    // goes without a question: its sorting lives in the acquisition program.
+    const bool dataLoaded = data->GetNumRecords() > 0;
+    if (dataLoaded && !Ostrevant3DBase::mOnlineData && data->CloseSpikeFile() != StatusOk) return;
     data->ClearData();
     engine->DeleteAllClusters();
+    engine->OnSpikeDataClosed();   // no counts or figures of the old data stay behind
+    // Title, panes and plots show the emptied workstation, whatever the pull comes to.
+    if (dataLoaded) Call(mRefresh.updateAll);
 
     Call(mRefresh.setWaitCursor);
     if (!ConnectOnDemand() || !DetectProtocol()) return;

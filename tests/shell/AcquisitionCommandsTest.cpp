@@ -2,6 +2,7 @@
 // the entity dialog's selection rules.
 
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <optional>
 
@@ -42,6 +43,8 @@ public:
     std::vector<std::string> hostsShown;
     int preselected = -2;
 };
+
+const std::string kSaveQuestion = "Would you like to save this data before closing?";
 
 std::vector<std::uint8_t> TetrodeRecords(int count) {
     SyntheticSpikes spikes;
@@ -196,7 +199,9 @@ TEST_F(AcquisitionCommandsTest, GetFailuresShowTheirMessageAndLeaveTheWorkstatio
         SCOPED_TRACE(c.name);
         LoadRecords();
         mPrompts.Clear();
+        mPrompts.QueueAnswer(platform::PromptAnswer::No);   // not saving the loaded data
         mRepaints = 0;
+        mUpdates = 0;
         StartServer().AddEntity({"TT1", "TTScAcqEnt", 304, c.records});
         if (c.word != nullptr) {
             if (c.reply != nullptr) mServer->SetReply(c.word, c.reply, c.occurrence);
@@ -204,24 +209,63 @@ TEST_F(AcquisitionCommandsTest, GetFailuresShowTheirMessageAndLeaveTheWorkstatio
         }
         mDialogs.pick = {"TT1"};
         Commands().GetVistrelData();
-        EXPECT_EQ(mPrompts.Messages(), std::vector<std::string>{c.message});
+        EXPECT_EQ(mPrompts.Messages(), (std::vector<std::string>{kSaveQuestion, c.message}));
         EXPECT_EQ(mData.GetNumRecords(), 0);
         EXPECT_FALSE(Ostrevant3DBase::mOnlineData);
         EXPECT_EQ(mRepaints, c.repaints);
-        EXPECT_EQ(mUpdates, 0);
+        EXPECT_EQ(mUpdates, 1) << "the emptied workstation is shown once";
         mCommands.reset();
         mClient.reset();
         mServer.reset();
     }
 }
 
-TEST_F(AcquisitionCommandsTest, GetFromAnUnreachableHostDiscardsTheDataFirst) {
-    LoadRecords();
-    ReservedPort service;
-    ReservedPort message;
-    Commands(service.Port(), message.Port()).GetVistrelData();
-    EXPECT_EQ(mPrompts.Messages(), std::vector<std::string>{"Error: Unable to establish connection to 127.0.0.1"});
-    EXPECT_EQ(mData.GetNumRecords(), 0);
+TEST_F(AcquisitionCommandsTest, GetOffersUnsavedFileDataForSavingBeforeItDiscardsIt) {
+    using platform::PromptAnswer;
+    const std::string unreachable = "Error: Unable to establish connection to 127.0.0.1";
+    struct Case {
+        const char* name;
+        bool online;                         // the loaded records came from a pull
+        std::vector<PromptAnswer> answers;   // to the save question
+        std::optional<std::string> saveAs;   // the save chooser's answer
+        std::vector<std::string> messages;
+        int recordsAfter;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"not saved", false, {PromptAnswer::No}, std::nullopt, {kSaveQuestion, unreachable}, 0, false},
+        {"cancelled", false, {PromptAnswer::Cancel}, std::nullopt, {kSaveQuestion}, 10, false},
+        {"save chooser cancelled", false, {PromptAnswer::Yes}, std::nullopt, {kSaveQuestion}, 10, false},
+        {"saved", false, {PromptAnswer::Yes}, "kept.mtt", {kSaveQuestion, unreachable}, 0, true},
+        {"pulled before", true, {}, std::nullopt, {unreachable}, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadRecords();
+        mEngine.CountClusterSpikes(0);
+        Ostrevant3DBase::mOnlineData = c.online;
+        mPrompts.Clear();
+        for (PromptAnswer answer : c.answers) mPrompts.QueueAnswer(answer);
+        const std::string savePath = c.saveAs ? mDir.File(*c.saveAs) : std::string();
+        mPrompts.QueuePath(c.saveAs ? std::optional<std::string>(savePath) : std::nullopt);
+        mUpdates = 0;
+        ReservedPort service;
+        ReservedPort message;
+        Commands(service.Port(), message.Port()).GetVistrelData();
+        EXPECT_EQ(mPrompts.Messages(), c.messages);
+        EXPECT_EQ(mData.GetNumRecords(), c.recordsAfter);
+        int unclustered = -1;
+        mEngine.GetClusterSpikeCount(0, unclustered);
+        EXPECT_EQ(unclustered, c.recordsAfter) << "the pane's unclustered count follows the data";
+        EXPECT_EQ(mUpdates, c.recordsAfter == 0 ? 1 : 0);
+        if (c.saved) {
+            std::ifstream file(savePath, std::ios::binary | std::ios::ate);
+            EXPECT_EQ(static_cast<long long>(file.tellg()), 16384 + 10 * 304);
+        }
+        mData.ClearData();
+        mCommands.reset();
+        mClient.reset();
+    }
 }
 
 TEST_F(AcquisitionCommandsTest, FailedCommandsDoNotLeaveTheWaitCursorOn) {
