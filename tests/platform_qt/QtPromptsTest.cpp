@@ -41,8 +41,8 @@ TEST(QtUserPrompts, MessageAnswersWithTheButtonPressed) {
 }
 
 TEST(QtUserPrompts, MessagesCarryTheProgramsNameUnlessACaptionIsGiven) {
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Ostrevant3D"));
     QtUserPrompts prompts;
+    prompts.SetDefaultCaption(QStringLiteral("Ostrevant3D"));
     for (const std::string caption : {"", "Own caption"}) {
         QString title;
         QTimer::singleShot(0, [&title] {
@@ -55,7 +55,6 @@ TEST(QtUserPrompts, MessagesCarryTheProgramsNameUnlessACaptionIsGiven) {
         prompts.ShowMessage("Done.", PromptButtons::Ok, PromptIcon::None, caption);
         EXPECT_EQ(title.toStdString(), caption.empty() ? "Ostrevant3D" : caption);
     }
-    QGuiApplication::setApplicationDisplayName(QString());
 }
 
 TEST(QtUserPrompts, DialogsShowTheNormalCursorAndTheWaitCursorComesBack) {

@@ -15,11 +15,10 @@ QString ToQ(const std::string& text) { return QString::fromLocal8Bit(text.data()
 std::string FromQ(const QString& text) { return text.toLocal8Bit().toStdString(); }
 
 PromptAnswer ShowMessageBox(QWidget* parent, const std::string& text, PromptButtons buttons, PromptIcon icon,
-                            const std::string& caption) {
+                            const QString& caption) {
     const OverrideCursorPause normalCursor;
     QMessageBox box(parent);
-    // The program's name as the user knows it, not the executable's.
-    box.setWindowTitle(caption.empty() ? QGuiApplication::applicationDisplayName() : ToQ(caption));
+    box.setWindowTitle(caption);
     box.setText(ToQ(text));
     switch (icon) {
     case PromptIcon::Information: box.setIcon(QMessageBox::Information); break;
@@ -53,7 +52,7 @@ PromptAnswer ShowMessageBox(QWidget* parent, const std::string& text, PromptButt
 
 PromptAnswer QtUserPrompts::ShowMessage(const std::string& text, PromptButtons buttons, PromptIcon icon,
                                         const std::string& caption) {
-    return ShowMessageBox(mParent, text, buttons, icon, caption);
+    return ShowMessageBox(mParent, text, buttons, icon, caption.empty() ? mDefaultCaption : ToQ(caption));
 }
 
 QStringList QtUserPrompts::NameFilters(const FileDialogRequest& request) {

@@ -4,6 +4,7 @@
 // (a command's wait cursor is lifted meanwhile). Owned by the application; user-interface thread only.
 
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 
 #include "platform/UserPrompts.h"
@@ -16,6 +17,9 @@ class QtUserPrompts : public UserPrompts {
 public:
     explicit QtUserPrompts(QWidget* parent = nullptr) : mParent(parent) {}
     void SetParent(QWidget* parent) { mParent = parent; }
+    // The title of message boxes shown without a caption of their own: the program's
+    // name. (Qt's application display name would also be appended to every window title.)
+    void SetDefaultCaption(const QString& caption) { mDefaultCaption = caption; }
 
     PromptAnswer ShowMessage(const std::string& text, PromptButtons buttons,
                              PromptIcon icon = PromptIcon::None, const std::string& caption = {}) override;
@@ -33,6 +37,7 @@ private:
     std::optional<std::string> RunFileDialog(QFileDialog& dialog, const FileDialogRequest& request);
 
     QPointer<QWidget> mParent;
+    QString mDefaultCaption;
 };
 
 }  // namespace platform

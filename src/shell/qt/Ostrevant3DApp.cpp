@@ -13,8 +13,6 @@ std::unique_ptr<MainWindow> Ostrevant3DApp::InitInstance(QSettings& settings) {
     // The application's icon goes on every window it opens: the messages of a failed
     // start, the frame, the panes and the About box.
     QApplication::setWindowIcon(ApplicationIcon());
-    // Message boxes without a caption of their own are titled with it.
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Ostrevant3D"));
     auto frame = std::make_unique<MainWindow>(settings);
     // Set before creation: the configuration file read during it may ask for a redraw.
     mMainWindow = frame.get();

@@ -390,11 +390,12 @@ TEST_F(MainWindowTest, OpensMaximisedOverTheWorkAreaWithTheProgramsIcon) {
 
 TEST_F(MainWindowTest, TitlesNameTheProgramAndTheFileSavedTo) {
     MainWindow& frame = Open();
-    // Message boxes without a caption of their own take this name.
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "Ostrevant3D");
     Ostrevant3DBase::mSpikeDataContainerInstance.SetRecalcFeaturesOnFileLoad(1);
     frame.OnDblClickFileList(QString::fromStdString(WriteRecording()));
     ASSERT_EQ(frame.windowTitle(), "Ostrevant3D - tetrode");
+    // The window manager shows the title as it is, with no program name added by Qt;
+    // the frame's and the dialogs' titles would otherwise end in " \u2014 Ostrevant3D".
+    EXPECT_EQ(NativeWindowTitle(frame.winId()), "Ostrevant3D - tetrode");
 
     mPrompts.QueuePath((mDir.Path() / "renamed.mtt").string());
     Run(32776);

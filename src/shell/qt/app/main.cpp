@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("ostrevant3d"));
 
     platform::QtUserPrompts prompts;
+    prompts.SetDefaultCaption(QStringLiteral("Ostrevant3D"));
     platform::QtWindowRequests windowRequests;
     platform::PosixProcessRunner processRunner;
     QtFeatureDialogRunner featureDialogRunner;
