@@ -35,6 +35,7 @@ std::string Ostrevant3DBase::mRemoteHost;
 platform::UserPrompts* Ostrevant3DBase::mUserPrompts = nullptr;
 platform::WindowRequests* Ostrevant3DBase::mWindowRequests = nullptr;
 platform::ProcessRunner* Ostrevant3DBase::mProcessRunner = nullptr;
+platform::ProgressReporter* Ostrevant3DBase::mProgressReporter = nullptr;
 std::uint32_t Ostrevant3DBase::mRandomState = 1;
 
 int Ostrevant3DBase::RequestRedraw() {

@@ -2,7 +2,8 @@
 // Ostrevant3DBase: the system-wide context. No data members, no virtual functions: an
 // empty base of every class that needs the context. Its static members are the
 // pointers through which the subsystems reach each other, the single objects, the
-// shared settings and the platform seam (prompts, window requests, process runner).
+// shared settings and the platform seam (prompts, window requests, process runner,
+// progress of long work).
 // The single objects are defined, in their construction order, by the application;
 // a program that does not define one must not use it. User-interface thread only.
 
@@ -28,6 +29,7 @@ namespace platform {
 class UserPrompts;
 class WindowRequests;
 class ProcessRunner;
+class ProgressReporter;
 }  // namespace platform
 
 class Ostrevant3DBase {
@@ -109,6 +111,7 @@ public:
     static platform::UserPrompts* mUserPrompts;
     static platform::WindowRequests* mWindowRequests;
     static platform::ProcessRunner* mProcessRunner;
+    static platform::ProgressReporter* mProgressReporter;
 
     // Single objects, each living for the whole process.
     static PlotOpenGL mPlotOpenGL;

@@ -13,6 +13,7 @@
 #include "data/KlustaKwikFiles.h"
 #include "data/SpikeDataContainerInterface.h"
 #include "platform/ProcessRunner.h"
+#include "platform/ProgressReporter.h"
 #include "platform/UserPrompts.h"
 #include "platform/WindowRequests.h"
 
@@ -177,9 +178,18 @@ int KlustaKwikExchange::Run(KlustaKwikDialog& dialog, KlustaKwikDialogRunner* ru
     }
 
     if (mWindowRequests != nullptr) mWindowRequests->SetCursor(platform::CursorShape::Wait);
-    const platform::ProcessResult result = mProcessRunner->Run(program, arguments, mWorkingDirectory);
+    platform::ProcessResult result;
+    {
+        platform::ProgressScope progress(mProgressReporter, std::string("Running ") + KlustaKwikDialog::ProgramName);
+        result = mProcessRunner->Run(program, arguments, mWorkingDirectory, progress.Reporter());
+    }
     if (mWindowRequests != nullptr) mWindowRequests->SetCursor(platform::CursorShape::Cross);
 
+    if (result.cancelled) {
+        // Whatever the stopped run wrote is no result: it must not be opened as one later.
+        std::filesystem::remove(clusterFile, error);
+        return StatusOk;
+    }
     if (!result.started) {
         ShowMessage(FailedStartMessage(command) + "\r\n\r\n" + result.startError);
         return StatusOk;

@@ -1,15 +1,18 @@
 #pragma once
 // KlustaKwikExchange: the KlustaKwik round trip of the spike data container: it writes
 // the chosen features of every spike into the feature file, starts KlustaKwik through
-// the context's process runner and waits for it (wait cursor meanwhile), and applies the
-// cluster file it wrote to the spikes' masks, after which the cluster engine rebuilds its
-// clusters. The container makes one for each call and forwards to it; it owns nothing.
-// User-interface thread only: a run blocks it until KlustaKwik ends.
+// the context's process runner and waits for it (wait cursor meanwhile, and the
+// context's progress reporter showing its output and offering to stop it), and applies
+// the cluster file it wrote to the spikes' masks, after which the cluster engine rebuilds
+// its clusters. The container makes one for each call and forwards to it; it owns
+// nothing. User-interface thread only: a run returns when KlustaKwik has ended, the
+// window staying alive meanwhile through the progress reporter.
 //
 // Nothing changes unless a complete, fitting cluster file comes back: a program that
 // cannot be found, fails or writes no cluster file leaves masks and clusters as they
-// were, with a message; an old cluster file is deleted before the start so it can never
-// be mistaken for the result. Applying takes the undo snapshot first.
+// were, with a message; a run the user stopped leaves them silently. An old cluster file
+// is deleted before the start, and a stopped run's after it, so that neither can be
+// mistaken for a result. Applying takes the undo snapshot first.
 
 #include <array>
 #include <string>

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +22,8 @@
 #include "data/ScriptedKlustaKwikDialogRunner.h"
 #include "data/SpikeDataContainer.h"
 #include "platform/PosixProcessRunner.h"
+#include "platform/ProgressReporter.h"
+#include "platform/ScriptedProgressReporter.h"
 #include "platform/RecordingWindowRequests.h"
 #include "platform/ScriptedUserPrompts.h"
 #include "support/TempDir.h"
@@ -29,6 +33,18 @@ namespace {
 const char* const FailedStart =
     "Failed to create KlustaKwik child process.  Is KlustaKwik in the same directory as Ostrevant?"
     "\r\n\r\n---- Command line used ---- \r\n";
+
+// The real runner, remembering what its last run gave.
+class RecordingProcessRunner : public platform::ProcessRunner {
+public:
+    platform::ProcessResult Run(const std::string& program, const std::vector<std::string>& arguments,
+                                const std::string& workingDirectory, platform::ProgressReporter* progress) override {
+        mLast = mReal.Run(program, arguments, workingDirectory, progress);
+        return mLast;
+    }
+    platform::PosixProcessRunner mReal;
+    platform::ProcessResult mLast;
+};
 
 // A real container, cluster engine and process runner wired into the context; the
 // working directory is a fresh temporary one and the data is named "tt1".
@@ -41,6 +57,7 @@ protected:
         Ostrevant3DBase::mUserPrompts = &mPrompts;
         Ostrevant3DBase::mWindowRequests = &mWindow;
         Ostrevant3DBase::mProcessRunner = &mRunner;
+        Ostrevant3DBase::mProgressReporter = &mProgress;
         Ostrevant3DBase::mSpikeData = &mData;
         Ostrevant3DBase::mClusterEngine = &mEngine;
         Ostrevant3DBase::mWorkingDirectory = mDir.Path().string();
@@ -53,6 +70,7 @@ protected:
         Ostrevant3DBase::mUserPrompts = nullptr;
         Ostrevant3DBase::mWindowRequests = nullptr;
         Ostrevant3DBase::mProcessRunner = nullptr;
+        Ostrevant3DBase::mProgressReporter = nullptr;
         Ostrevant3DBase::mSpikeData = nullptr;
         Ostrevant3DBase::mClusterEngine = nullptr;
         Ostrevant3DBase::mWorkingDirectory.clear();
@@ -105,7 +123,8 @@ protected:
     TempDir mDir;
     platform::ScriptedUserPrompts mPrompts;
     platform::RecordingWindowRequests mWindow;
-    platform::PosixProcessRunner mRunner;
+    RecordingProcessRunner mRunner;
+    platform::ScriptedProgressReporter mProgress;
     SpikeDataContainer mData;
     ClusterEngine mEngine;
     KlustaKwikDialog& mDialog = mData.GetKlustaKwikDialog();
@@ -347,9 +366,44 @@ TEST_F(KlustaKwikExchangeTest, RealKlustaKwikSortsThreeShapesAndCanBeUndone) {
     int defined = 0;
     for (int k = 1; k <= 32; ++k) defined += mEngine.IsClusterDefined(k) ? 1 : 0;
     EXPECT_EQ(defined, 3);
+    // The run was reported, ending with KlustaKwik's last line of output.
+    EXPECT_EQ(mProgress.mTitles, std::vector<std::string>{"Running KlustaKwik"});
+    EXPECT_EQ(mProgress.mFinishes, 1);
+    ASSERT_FALSE(mProgress.mUpdates.empty());
+    EXPECT_FALSE(mProgress.mUpdates.back().text.empty());
 
     Ostrevant3DBase::RestoreUndoSnapshot();
     EXPECT_EQ(Masks(), before);
+}
+
+TEST_F(KlustaKwikExchangeTest, StoppedRealKlustaKwikIsGoneAndChangesNothing) {
+    SyntheticSpikes spec;
+    spec.count = 3000;
+    spec.shapes = 3;
+    spec.seed = 7;
+    spec.clusterNumbers = {1, 2, 0};
+    Load(spec);
+    const auto before = Masks();
+    ASSERT_TRUE(mEngine.IsClusterDefined(1) && mEngine.IsClusterDefined(2));
+    mDialog.mNStarts = 20;
+    mProgress.CancelAfterUpdates(1);
+
+    EXPECT_EQ(Run(ScriptedKlustaKwikDialogRunner::PressRun), 0);
+    ASSERT_TRUE(mRunner.mLast.started);
+    EXPECT_TRUE(mRunner.mLast.cancelled);
+    int status = 0;
+    EXPECT_EQ(waitpid(mRunner.mLast.processId, &status, WNOHANG), -1) << "the child has been reaped";
+    EXPECT_EQ(errno, ECHILD);
+    EXPECT_EQ(Masks(), before);
+    EXPECT_TRUE(mEngine.IsClusterDefined(1));
+    EXPECT_TRUE(mEngine.IsClusterDefined(2));
+    EXPECT_FALSE(mEngine.IsClusterDefined(3));
+    EXPECT_TRUE(mPrompts.Messages().empty());
+    EXPECT_FALSE(std::filesystem::exists(Base() + ".clu.1"));
+    EXPECT_EQ(mProgress.mFinishes, 1);
+    EXPECT_FALSE(mProgress.mActive);
+    EXPECT_EQ(mWindow.mCursors,
+              (std::vector<platform::CursorShape>{platform::CursorShape::Wait, platform::CursorShape::Cross}));
 }
 
 TEST_F(KlustaKwikExchangeTest, ClusterFileIsAppliedOnlyWhenItHasALinePerRecord) {

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <signal.h>
+#include <sys/wait.h>
+
 #include "platform/PosixProcessRunner.h"
+#include "platform/ScriptedProgressReporter.h"
 #include "platform/ScriptedUserPrompts.h"
 #include "support/TempDir.h"
 
@@ -39,6 +44,49 @@ TEST(PosixProcessRunner, KeepsOnlyTheTailOfLongOutput) {
     ASSERT_TRUE(result.started);
     EXPECT_LE(result.output.size(), PosixProcessRunner::OutputLimit);
     EXPECT_EQ(result.output.substr(result.output.size() - 5), "last\n");
+}
+
+// The child is no longer ours to wait for: it has been reaped.
+bool Reaped(int processId) {
+    int status = 0;
+    return waitpid(processId, &status, WNOHANG) == -1 && errno == ECHILD;
+}
+
+TEST(PosixProcessRunner, ReportsTheLastOutputLineWhileItWaits) {
+    platform::ScriptedProgressReporter progress;
+    PosixProcessRunner runner;
+    const auto result = runner.Run("sh", {"-c", "echo first; printf 'second\\r\\nthird\\r'"}, "", &progress);
+    ASSERT_TRUE(result.started);
+    EXPECT_FALSE(result.cancelled);
+    EXPECT_EQ(result.exitCode, 0);
+    ASSERT_FALSE(progress.mUpdates.empty());
+    EXPECT_EQ(progress.mUpdates.back().text, "third");
+    EXPECT_EQ(progress.mUpdates.back().percent, platform::ProgressReporter::UnknownPercent);
+    EXPECT_TRUE(Reaped(result.processId));
+}
+
+TEST(PosixProcessRunner, CancelStopsTheChildEvenWhenItIgnoresTheRequest) {
+    struct Case {
+        const char* what;
+        const char* script;
+        int signal;   // that ended it
+    };
+    const Case cases[] = {
+        {"stops when asked", "echo started; while :; do sleep 1; done", SIGTERM},
+        {"ignores SIGTERM", "trap '' TERM; echo started; while :; do sleep 1; done", SIGKILL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::ScriptedProgressReporter progress;
+        progress.CancelOnText("started");
+        PosixProcessRunner runner(200);
+        const auto result = runner.Run("sh", {"-c", c.script}, "", &progress);
+        ASSERT_TRUE(result.started);
+        EXPECT_TRUE(result.cancelled);
+        EXPECT_EQ(result.exitCode, 128 + c.signal);
+        EXPECT_TRUE(Reaped(result.processId));
+        EXPECT_EQ(progress.mUpdates.back().text, "started");
+    }
 }
 
 TEST(ScriptedUserPrompts, AnswersFromTheScriptThenCautiously) {

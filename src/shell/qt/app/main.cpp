@@ -7,6 +7,7 @@
 #include "data/qt/QtKlustaKwikDialogRunner.h"
 #include "features/qt/QtFeatureDialogRunner.h"
 #include "platform/PosixProcessRunner.h"
+#include "platform/qt/QtProgressReporter.h"
 #include "platform/qt/QtUserPrompts.h"
 #include "platform/qt/QtWindowRequests.h"
 #include "plots/qt/QtPlotPropertiesDialogRunner.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     prompts.SetDefaultCaption(QStringLiteral("Ostrevant3D"));
     platform::QtWindowRequests windowRequests;
     platform::PosixProcessRunner processRunner;
+    platform::QtProgressReporter progressReporter;
     QtFeatureDialogRunner featureDialogRunner;
     QtKlustaKwikDialogRunner klustaKwikDialogRunner;
     QtPlotPropertiesDialogRunner plotPropertiesRunner;
@@ -36,6 +38,7 @@ int main(int argc, char** argv) {
     Ostrevant3DBase::mUserPrompts = &prompts;
     Ostrevant3DBase::mWindowRequests = &windowRequests;
     Ostrevant3DBase::mProcessRunner = &processRunner;
+    Ostrevant3DBase::mProgressReporter = &progressReporter;
     Ostrevant3DBase::mSpikeDataContainerInstance.SetFeatureDialogRunner(&featureDialogRunner);
     Ostrevant3DBase::mSpikeDataContainerInstance.SetKlustaKwikDialogRunner(&klustaKwikDialogRunner);
     PlotPropertiesDialogRunner::mInstalled = &plotPropertiesRunner;
@@ -47,6 +50,7 @@ int main(int argc, char** argv) {
         std::unique_ptr<MainWindow> frame = theApp.InitInstance(settings);
         if (frame != nullptr) {
             prompts.SetParent(frame.get());
+            progressReporter.SetParent(frame.get());
             windowRequests.SetView(frame->View());
             featureDialogRunner.SetParent(frame.get());
             klustaKwikDialogRunner.SetParent(frame.get());
@@ -61,6 +65,7 @@ int main(int argc, char** argv) {
     PlotPropertiesDialogRunner::mInstalled = nullptr;
     Ostrevant3DBase::mSpikeDataContainerInstance.SetKlustaKwikDialogRunner(nullptr);
     Ostrevant3DBase::mSpikeDataContainerInstance.SetFeatureDialogRunner(nullptr);
+    Ostrevant3DBase::mProgressReporter = nullptr;
     Ostrevant3DBase::mProcessRunner = nullptr;
     Ostrevant3DBase::mWindowRequests = nullptr;
     Ostrevant3DBase::mUserPrompts = nullptr;

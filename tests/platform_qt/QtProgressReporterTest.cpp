@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+
+#include "platform/qt/QtProgressReporter.h"
+
+namespace {
+
+using platform::ProgressReporter;
+using platform::QtProgressReporter;
+
+TEST(QtProgressReporter, QuickWorkShowsNoDialogButKeepsTheApplicationAlive) {
+    QtProgressReporter reporter(nullptr, 60 * 60 * 1000);
+    bool timerRan = false;
+    QTimer::singleShot(0, [&timerRan] { timerRan = true; });
+    reporter.Start("Reading");
+    reporter.Update("half", 50);
+    EXPECT_TRUE(timerRan) << "pending events are processed during the work";
+    EXPECT_EQ(reporter.Dialog(), nullptr);
+    EXPECT_FALSE(reporter.Cancelled());
+    reporter.Finish();
+}
+
+TEST(QtProgressReporter, DialogShowsTitleElapsedTimeAndTextAndItsCancelStopsTheWork) {
+    QWidget window;
+    QtProgressReporter reporter(&window, 0);
+    reporter.Start("Running KlustaKwik");
+    reporter.Start("nested work shares the dialog");
+    reporter.Update("Starting from 3 clusters...", ProgressReporter::UnknownPercent);
+    QProgressDialog* dialog = reporter.Dialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->windowTitle(), "Running KlustaKwik");
+    EXPECT_TRUE(dialog->labelText().contains("Elapsed time 0:0"));
+    EXPECT_TRUE(dialog->labelText().endsWith("Starting from 3 clusters..."));
+    EXPECT_EQ(dialog->maximum(), 0) << "no end in sight: a busy bar";
+    reporter.Update("40 of 80 records", 50);
+    EXPECT_EQ(dialog->maximum(), 100);
+    EXPECT_EQ(dialog->value(), 50);
+
+    auto* cancel = dialog->findChild<QPushButton*>();
+    ASSERT_NE(cancel, nullptr);
+    cancel->click();
+    EXPECT_TRUE(reporter.Cancelled());
+    reporter.Update("still winding down", ProgressReporter::UnknownPercent);
+    EXPECT_TRUE(reporter.Cancelled());
+    reporter.Finish();
+    EXPECT_EQ(reporter.Dialog(), dialog) << "the outer work has not finished";
+    reporter.Finish();
+    EXPECT_EQ(reporter.Dialog(), nullptr);
+
+    reporter.Start("Again");
+    EXPECT_FALSE(reporter.Cancelled()) << "a new start forgets the cancel";
+    reporter.Finish();
+}
+
+}  // namespace
