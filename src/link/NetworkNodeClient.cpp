@@ -327,15 +327,25 @@ bool NetworkNodeClient::GetBuffer(char* buffer, int count) {
     return GetBuffer(buffer, count, Clock::now(), mSettings.MessageDeadlineMs(count));
 }
 
-bool NetworkNodeClient::GetBuffer(char* buffer, int count, Clock::time_point start, std::int64_t allowedMs) {
+bool NetworkNodeClient::GetBuffer(char* buffer, int count, Clock::time_point start, std::int64_t allowedMs,
+                                  const ReceiveProgress& progress) {
     // Without a socket there is nothing to wait for: no time-out, no log entry.
     if (!mConnected) return false;
     const Clock::time_point deadline = start + std::chrono::milliseconds(allowedMs);
+    Clock::time_point lastData = Clock::now();
     int received = 0;
     while (received < count) {
+        if (progress && !progress(received, count)) {
+            Log(ClientLogFile::Notice,
+                FormatC("NetworkNodeClient::GetBuffer() - The receipt was stopped by the user, the connection is "
+                        "closed.  numBytesRecieved: %i, bufferSize: %i", received, count));
+            ShutdownClient();
+            return false;
+        }
         // Each wait ends at the time-out for silence or at the message's deadline,
         // whichever comes first: bytes that trickle in keep the one but not the other.
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        const auto now = Clock::now();
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
         if (left <= 0) {
             Log(ClientLogFile::Error,
                 FormatC("NetworkNodeClient::GetBuffer() - Error, the message did not arrive whole within its "
@@ -345,18 +355,21 @@ bool NetworkNodeClient::GetBuffer(char* buffer, int count, Clock::time_point sta
             ShutdownClient();
             return false;
         }
-        pollfd descriptor{mSocket, POLLIN, 0};
-        const int wait = static_cast<int>(std::min<long long>(left, mSettings.receiveTimeoutMs));
-        const int ready = ::poll(&descriptor, 1, wait);
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready == 0) {
-            if (wait < mSettings.receiveTimeoutMs) continue;   // the deadline, reported above
+        const auto silence =
+            mSettings.receiveTimeoutMs - std::chrono::duration_cast<std::chrono::milliseconds>(now - lastData).count();
+        if (silence <= 0) {
             Log(ClientLogFile::Error,
                 FormatC("NetworkNodeClient::GetBuffer() - Error, no data arrived within the time-out, the connection "
                         "is closed.  timeoutMs: %i", mSettings.receiveTimeoutMs));
             ShutdownClient();
             return false;
         }
+        pollfd descriptor{mSocket, POLLIN, 0};
+        long long wait = std::min<long long>(left, silence);
+        if (progress) wait = std::min<long long>(wait, ProgressIntervalMs);
+        const int ready = ::poll(&descriptor, 1, static_cast<int>(wait));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready == 0) continue;   // the deadline or the time-out, reported above
         const ssize_t got = ready < 0 ? -1 : ::recv(mSocket, buffer + received, static_cast<std::size_t>(count - received), 0);
         if (got == 0) {
             Log(ClientLogFile::Notice,
@@ -372,6 +385,7 @@ bool NetworkNodeClient::GetBuffer(char* buffer, int count, Clock::time_point sta
             return false;
         }
         received += static_cast<int>(got);
+        lastData = Clock::now();
     }
     return true;
 }
@@ -385,13 +399,16 @@ bool NetworkNodeClient::RejectHeader(const std::string& text) {
     return false;
 }
 
-bool NetworkNodeClient::RecieveMessage(std::vector<char>& message, int& size) {
+bool NetworkNodeClient::RecieveMessage(std::vector<char>& message, int& size, const ReceiveProgress& progress) {
     if (!mConnected) return false;
     // The whole frame shares one deadline, from the first byte of its header on; it
     // grows with the size the header announces.
     const Clock::time_point start = Clock::now();
+    ReceiveProgress headerProgress;
+    if (progress) headerProgress = [&progress](std::int64_t, std::int64_t) { return progress(0, -1); };
     unsigned char head[MessageHeader::Size];
-    if (!GetBuffer(reinterpret_cast<char*>(head), 8, start, mSettings.MessageDeadlineMs(0))) return false;
+    if (!GetBuffer(reinterpret_cast<char*>(head), 8, start, mSettings.MessageDeadlineMs(0), headerProgress))
+        return false;
     MessageHeader header = MessageHeader::Decode(head);
     if (header.version < MessageHeader::Version)
         return RejectHeader("Error, invalid version number, data has been corrupted or improperly formatted");
@@ -401,7 +418,8 @@ bool NetworkNodeClient::RecieveMessage(std::vector<char>& message, int& size) {
     if (header.validationCode != MessageHeader::ValidationCode)
         return RejectHeader("Error, invalid validation code, data has been corrupted or improperly formatted");
 
-    if (!GetBuffer(reinterpret_cast<char*>(head) + 8, 4, start, mSettings.MessageDeadlineMs(0))) return false;
+    if (!GetBuffer(reinterpret_cast<char*>(head) + 8, 4, start, mSettings.MessageDeadlineMs(0), headerProgress))
+        return false;
     header = MessageHeader::Decode(head);
     if (header.messageSize <= 0) {
         Log(ClientLogFile::Error,
@@ -418,7 +436,8 @@ bool NetworkNodeClient::RecieveMessage(std::vector<char>& message, int& size) {
         return false;
     }
     message.assign(static_cast<std::size_t>(header.messageSize), 0);
-    if (!GetBuffer(message.data(), header.messageSize, start, mSettings.MessageDeadlineMs(header.messageSize))) {
+    if (!GetBuffer(message.data(), header.messageSize, start, mSettings.MessageDeadlineMs(header.messageSize),
+                   progress)) {
         message.clear();
         return false;
     }

@@ -11,6 +11,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,8 +56,14 @@ public:
     bool SendMessage(const char* data, int length);
     // One frame's payload up to its first NUL; "-1" and false on failure.
     bool RecieveTextMessage(std::string& reply);
+    // Told how much of a reply has arrived (total -1 until the frame has announced its
+    // size), before every wait and at least every ProgressIntervalMs; answering false
+    // stops the receipt and closes the connection (the rest of the frame is lost).
+    using ReceiveProgress = std::function<bool(std::int64_t received, std::int64_t total)>;
+    static constexpr int ProgressIntervalMs = 100;
+
     // One frame's payload into `message` (resized to it); size is its length.
-    bool RecieveMessage(std::vector<char>& message, int& size);
+    bool RecieveMessage(std::vector<char>& message, int& size, const ReceiveProgress& progress = {});
     // Exactly `count` bytes, waiting at most the time-out for each piece and the
     // message deadline for all of them; false at once when closed.
     bool GetBuffer(char* buffer, int count);
@@ -76,8 +83,9 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
-    // As above, all bytes due `allowedMs` after `start`.
-    bool GetBuffer(char* buffer, int count, Clock::time_point start, std::int64_t allowedMs);
+    // As above, all bytes due `allowedMs` after `start`, told to `progress` (may be empty).
+    bool GetBuffer(char* buffer, int count, Clock::time_point start, std::int64_t allowedMs,
+                   const ReceiveProgress& progress = {});
     bool CreateSocket();
     bool GetServerInfo(const std::string& serverName, std::uint32_t& address);
     bool ConnectToServer(std::uint32_t address, int portNumber);

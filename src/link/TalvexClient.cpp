@@ -116,14 +116,15 @@ bool TalvexClient::SendCommand(const std::string& command, std::string* reply) {
     return true;
 }
 
-bool TalvexClient::RequestRingBuffer(const std::string& objectName, char* buffer, int bufferSize, int* numBytes) {
+bool TalvexClient::RequestRingBuffer(const std::string& objectName, char* buffer, int bufferSize, int* numBytes,
+                                     const NetworkNodeClient::ReceiveProgress& progress) {
     std::lock_guard<std::recursive_mutex> guard(ClientLock());
     if (numBytes) *numBytes = 0;
     if (buffer && bufferSize > 0) std::memset(buffer, 0, static_cast<std::size_t>(bufferSize));
     if (!mNodeClient->SendTextMessage("-RequestRingBuffer " + objectName)) return false;
     std::vector<char> payload;
     int size = 0;
-    if (!mNodeClient->RecieveMessage(payload, size)) return false;
+    if (!mNodeClient->RecieveMessage(payload, size, progress)) return false;
     const int copied = buffer ? std::max(0, std::min(bufferSize, size)) : 0;
     if (copied > 0) std::memcpy(buffer, payload.data(), static_cast<std::size_t>(copied));
     if (numBytes) *numBytes = copied;

@@ -11,8 +11,7 @@
 #include <string>
 
 #include "link/LinkSettings.h"
-
-class NetworkNodeClient;
+#include "link/NetworkNodeClient.h"
 
 class TalvexClient {
 public:
@@ -36,8 +35,11 @@ public:
     // The reply up to its first NUL; on failure `reply` is left as it was.
     bool SendCommand(const std::string& command, std::string* reply);
     // One copy of an entity's ring buffer: the buffer is zeroed, then filled with as
-    // much of the payload as fits; numBytes is the count copied.
-    bool RequestRingBuffer(const std::string& objectName, char* buffer, int bufferSize, int* numBytes);
+    // much of the payload as fits; numBytes is the count copied. `progress` (may be
+    // empty) hears how much has arrived while it waits and may stop the receipt, which
+    // closes the connection; the result is then false.
+    bool RequestRingBuffer(const std::string& objectName, char* buffer, int bufferSize, int* numBytes,
+                           const NetworkNodeClient::ReceiveProgress& progress = {});
 
     NetworkNodeClient& NodeClient() { return *mNodeClient; }
     const LinkSettings& Settings() const;

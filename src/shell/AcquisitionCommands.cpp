@@ -3,14 +3,18 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
 
 #include "clusters/ClusterBoundaryCommand.h"
 #include "clusters/ClusterEngineInterface.h"
 #include "context/NumberText.h"
 #include "context/Ostrevant3DBase.h"
-#include "context/StatusCode.h"
+#include "context/SpikeRecord.h"
 #include "data/SpikeDataContainerInterface.h"
 #include "link/TalvexClient.h"
+#include "platform/ProgressReporter.h"
 #include "platform/RestoreCursor.h"
 #include "platform/UserPrompts.h"
 #include "shell/AcquisitionDialogs.h"
@@ -109,6 +113,26 @@ bool AcquisitionCommands::GetVistrelObjects(std::vector<std::string>& names, std
     return true;
 }
 
+bool AcquisitionCommands::AskBeforeReplacing(const std::string& entity) {
+    SpikeDataContainerInterface* data = Ostrevant3DBase::mSpikeData;
+    // Unsaved work is a loaded file, as when another file is opened; online data is
+    // pulled again at will.
+    if (Ostrevant3DBase::mOnlineData || data->GetNumRecords() == 0) return true;
+    platform::UserPrompts* prompts = Ostrevant3DBase::mUserPrompts;
+    // Without anyone to ask, nothing is dropped.
+    if (prompts == nullptr) return false;
+    switch (prompts->ShowMessage("Would you like to save changes to " + data->GetFilePath() + " before getting " +
+                                     entity + "?",
+                                 platform::PromptButtons::YesNoCancel, platform::PromptIcon::Question)) {
+        case platform::PromptAnswer::Yes: return data->SaveSpikeFile() == 0;
+        case platform::PromptAnswer::No: return true;
+        default: return false;
+    }
+}
+
+// The loaded data and its clusters are replaced only once a pull has brought records:
+// a host that cannot be reached, a refused request, an empty ring buffer or a pull the
+// user stops leave everything as it was.
 void AcquisitionCommands::GetVistrelData() {
     const platform::RestoreCursor cursor(Ostrevant3DBase::mWindowRequests);
     if (!Ostrevant3DBase::mRemoteHostSet) {
@@ -118,20 +142,13 @@ void AcquisitionCommands::GetVistrelData() {
     SpikeDataContainerInterface* data = Ostrevant3DBase::mSpikeData;
     ClusterEngineInterface* engine = Ostrevant3DBase::mClusterEngine;
     if (data == nullptr || engine == nullptr) return;
-    // The pull replaces the loaded data. The sorting of data opened from a file is work
-    // the user may not have saved, so it is offered for saving first, as opening another
-    // file does; Cancel, or a save that does not happen, keeps it. Data pulled before
-    // goes without a question: its sorting lives in the acquisition program.
-    const bool dataLoaded = data->GetNumRecords() > 0;
-    if (dataLoaded && !Ostrevant3DBase::mOnlineData && data->CloseSpikeFile() != StatusOk) return;
-    data->ClearData();
-    engine->DeleteAllClusters();
-    engine->OnSpikeDataClosed();   // no counts or figures of the old data stay behind
-    // Title, panes and plots show the emptied workstation, whatever the pull comes to.
-    if (dataLoaded) Call(mRefresh.updateAll);
 
     Call(mRefresh.setWaitCursor);
-    if (!ConnectOnDemand() || !DetectProtocol()) return;
+    if (!ConnectOnDemand()) {
+        Call(mRefresh.repaintView);
+        return;
+    }
+    if (!DetectProtocol()) return;
     std::vector<std::string> names;
     std::vector<std::string> types;
     if (!GetVistrelObjects(names, types, mNewProtocol)) {
@@ -167,40 +184,96 @@ void AcquisitionCommands::GetVistrelData() {
         Call(mRefresh.repaintView);
         return;
     }
-    Ostrevant3DBase::mDataName = entity;
+    // Only spike records can be sorted.
+    if (size != SpikeRecord::SingleElectrodeRecordSize && size != SpikeRecord::StereotrodeRecordSize &&
+        size != SpikeRecord::TetrodeRecordSize) {
+        Call(mRefresh.repaintView);
+        return;
+    }
+    if (!AskBeforeReplacing(entity)) {
+        Call(mRefresh.repaintView);
+        return;
+    }
 
-    std::uint8_t* buffer = nullptr;
-    if (size <= 0 || data->AddRecords(static_cast<unsigned>(count), size, buffer) < 0 || buffer == nullptr) {
+    const int bytes = count * size;
+    std::unique_ptr<std::uint8_t[]> records(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(bytes)]);
+    if (records == nullptr) {
         Call(mRefresh.repaintView);
         return;
     }
     int received = 0;
-    mClient.RequestRingBuffer(entity, reinterpret_cast<char*>(buffer), count * size, &received);
+    bool stopped = false;
+    bool pulled = false;
+    {
+        platform::ProgressScope progress(Ostrevant3DBase::mProgressReporter, "Getting Vistrel data from " + entity);
+        const auto report = [&](std::int64_t got, std::int64_t total) {
+            if (total < 0) {
+                progress.Update("Waiting for the spikes of " + entity);
+            } else {
+                progress.Update(std::to_string(got / size) + " of " + std::to_string(total / size) + " spikes received",
+                                static_cast<int>(got * 100 / std::max<std::int64_t>(total, 1)));
+            }
+            stopped = progress.Cancelled();
+            return !stopped;
+        };
+        pulled = mClient.RequestRingBuffer(entity, reinterpret_cast<char*>(records.get()), bytes, &received, report);
+    }
+    if (stopped) {
+        Call(mRefresh.repaintView);
+        return;
+    }
+    if (!pulled) {
+        Message("Error: Unable to receive the spikes of channel " + entity + ".");
+        Call(mRefresh.repaintView);
+        return;
+    }
+    // The data ends at the first record without a timestamp.
+    if (received < size || SpikeRecord::Timestamp(records.get()) == 0) {
+        Message("Error: Spike channel " + entity + " contains no data.");
+        Call(mRefresh.repaintView);
+        return;
+    }
 
     // A failed request or a reply without token 2 gives the default half-range. The
     // larger of the highest value and minus the lowest is taken in 64 bits (minus the
     // lowest int has no int), then bounded like every AD range from outside.
+    int adMaxValue = 2048;
     if (Request("-GetADRange " + entity) && mTokens.mArgc > 2) {
         const std::int64_t highest = ParseLeadingInt(Token(1).c_str());
         const std::int64_t lowest = ParseLeadingInt(Token(2).c_str());
-        Ostrevant3DBase::mADMaxValue = Ostrevant3DBase::BoundedADMaxValue(std::max(highest, -lowest));
-    } else {
-        Ostrevant3DBase::mADMaxValue = 2048;
+        adMaxValue = Ostrevant3DBase::BoundedADMaxValue(std::max(highest, -lowest));
     }
-
-    data->CreateDefaultFeatures();
-    bool allAccepted = true;
-    for (int i = 0; i < data->GetNumFeatures(); ++i) {
+    std::vector<std::string> definitions;
+    for (int i = 0; i < SpikeRecord::NumFeatures; ++i) {
         if (!Request("-GetWaveformFeature " + entity + " " + std::to_string(i))) continue;
         if (mReply.empty() || std::atoi(Token(0).c_str()) < 0) continue;
         std::string definition = mReply.size() > 2 ? mReply.substr(2) : std::string();
         if (mVersion == 4) data->ConvertFeatureString(definition);
-        if (data->SetFeature(definition) != 0) allAccepted = false;
+        definitions.push_back(std::move(definition));
     }
+
+    data->ClearData();
+    engine->DeleteAllClusters();
+    engine->OnSpikeDataClosed();   // no counts or figures of the old data stay behind
+    std::uint8_t* place = nullptr;
+    if (data->AddRecords(static_cast<unsigned>(count), size, place) < 0 || place == nullptr) {
+        Call(mRefresh.updateAll);
+        return;
+    }
+    std::memcpy(place, records.get(), static_cast<std::size_t>(bytes));
+    records.reset();
+    Ostrevant3DBase::mDataName = entity;
+    Ostrevant3DBase::mADMaxValue = adMaxValue;
+    data->CreateDefaultFeatures();
+    bool allAccepted = true;
+    for (const std::string& definition : definitions)
+        if (data->SetFeature(definition) != 0) allAccepted = false;
     if (allAccepted) data->RecalculateFeatures();
     data->PrepareRecords(0);
     engine->DefineClustersFromSpikes();
     engine->ReclassifyAllSpikes();
+    // Undo must never bring back the clusters of the data that was replaced.
+    Ostrevant3DBase::SaveUndoSnapshot();
     Ostrevant3DBase::mOnlineData = true;
     Call(mRefresh.updateAll);
 }

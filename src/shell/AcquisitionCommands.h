@@ -4,8 +4,11 @@
 // container and sorts it; Send Cluster sends the boundaries of clusters 1 to 32 to one
 // or more entities; Set Remote Host and Disconnect From Server manage the connection.
 // Every request goes through the given TalvexClient, synchronously; messages go through
-// Ostrevant3DBase::mUserPrompts, dialogs through the given runner, refreshes through
-// the hooks (any may be empty). User-interface thread only.
+// Ostrevant3DBase::mUserPrompts, dialogs through the given runner, the ring buffer's
+// progress (and the user's stop) through Ostrevant3DBase::mProgressReporter, refreshes
+// through the hooks (any may be empty). A pull replaces the loaded data and clusters
+// only once it has brought records, after asking about an unsaved file. User-interface
+// thread only.
 
 #include <functional>
 #include <string>
@@ -44,6 +47,9 @@ private:
     std::string Token(int index) const;
     bool ConnectOnDemand();
     bool DetectProtocol();
+    // The question before loaded file data is replaced by the pull of `entity`, and the
+    // save it may ask for; false stops the pull.
+    bool AskBeforeReplacing(const std::string& entity);
     void Message(const std::string& text);
     static void Call(const std::function<void()>& hook);
 

@@ -2,7 +2,7 @@
 // the entity dialog's selection rules.
 
 #include <cstring>
-#include <fstream>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -10,6 +10,7 @@
 #include "SpikeFileWriter.h"
 #include "StandInAcquisitionServer.h"
 #include "link/TalvexClient.h"
+#include "platform/ScriptedProgressReporter.h"
 #include "shell/AcquisitionCommands.h"
 #include "shell/AcquisitionDialogs.h"
 
@@ -44,8 +45,6 @@ public:
     int preselected = -2;
 };
 
-const std::string kSaveQuestion = "Would you like to save this data before closing?";
-
 std::vector<std::uint8_t> TetrodeRecords(int count) {
     SyntheticSpikes spikes;
     spikes.channels = 4;
@@ -62,8 +61,10 @@ protected:
         Ostrevant3DBase::mRemoteHostSet = true;
         Ostrevant3DBase::mOnlineData = false;
         Ostrevant3DBase::mADMaxValue = 2048;
+        Ostrevant3DBase::mProgressReporter = &mProgress;
     }
     ~AcquisitionCommandsTest() override {
+        Ostrevant3DBase::mProgressReporter = nullptr;
         mCommands.reset();
         mClient.reset();
         mServer.reset();
@@ -107,6 +108,43 @@ protected:
         ASSERT_EQ(mData.PrepareAllRecords(), 0);
     }
 
+    // A tetrode file of ten records in clusters 1, 2 and none, opened and sorted as the
+    // File menu does.
+    void LoadFile() {
+        SyntheticSpikes spikes;
+        spikes.count = 10;
+        spikes.clusterNumbers = {1, 2, 0};
+        mFilePath = mDir.File("tt6.mtt");
+        ASSERT_TRUE(WriteSpikeFile(mFilePath, DefaultHeaderText(4), MakeSpikeRecords(spikes)));
+        mData.SetRecalcFeaturesOnFileLoad(1);
+        mData.ClearData();
+        ASSERT_EQ(mData.OpenSpikeFile(mFilePath), 0);
+        mEngine.DeleteAllClusters();
+        mEngine.DefineClustersFromSpikes();
+        Ostrevant3DBase::mOnlineData = false;
+    }
+
+    // What the user has: the records' masks and the clusters defined.
+    struct Sorting {
+        std::vector<int> masks;
+        std::vector<int> clusters;
+        std::string dataName;
+        bool operator==(const Sorting&) const = default;
+    };
+    Sorting CurrentSorting() {
+        Sorting sorting;
+        for (int i = 0; i < mData.GetNumRecords(); ++i) {
+            int mask = 0;
+            mData.GetClusterMask(static_cast<unsigned>(i), mask);
+            sorting.masks.push_back(mask);
+        }
+        for (int k = 1; k <= 32; ++k)
+            if (mEngine.IsClusterDefined(k)) sorting.clusters.push_back(k);
+        sorting.dataName = Ostrevant3DBase::mDataName;
+        return sorting;
+    }
+    std::string Question() const { return "Would you like to save changes to " + mFilePath + " before getting TT1?"; }
+
     // The requests from the first one starting with `word` on.
     std::vector<std::string> RequestsFrom(const std::string& word) const {
         const auto all = mServer->Requests();
@@ -119,6 +157,8 @@ protected:
     std::unique_ptr<TalvexClient> mClient;
     std::unique_ptr<AcquisitionCommands> mCommands;
     ScriptedAcquisitionDialogs mDialogs;
+    platform::ScriptedProgressReporter mProgress;
+    std::string mFilePath;
     int mRepaints = 0;
     int mUpdates = 0;
 };
@@ -172,7 +212,7 @@ TEST_F(AcquisitionCommandsTest, GetKeepsOnlyTheRecordsTheRingBufferDelivered) {
     EXPECT_TRUE(Ostrevant3DBase::mOnlineData);
 }
 
-TEST_F(AcquisitionCommandsTest, GetFailuresShowTheirMessageAndLeaveTheWorkstationEmpty) {
+TEST_F(AcquisitionCommandsTest, GetFailuresShowTheirMessageAndKeepTheLoadedDataAndClusters) {
     struct Case {
         const char* name;
         const char* word;             // request to script, or null
@@ -181,25 +221,30 @@ TEST_F(AcquisitionCommandsTest, GetFailuresShowTheirMessageAndLeaveTheWorkstatio
         std::vector<std::uint8_t> records;
         std::string message;
         int repaints;
+        bool asked;                   // about the loaded file, answered No, before the failure
     };
     const Case cases[] = {
         {"application name unanswered", "-GetApplicationName", nullptr, 2, TetrodeRecords(3),
-         "Error: Unable to send Talvex command -GetVistrelVersionNumber", 1},
+         "Error: Unable to send Talvex command -GetVistrelVersionNumber", 1, false},
         {"version unanswered", "-GetVistrelVersionNumber", nullptr, 0, TetrodeRecords(3),
-         "Error: Unable to send Talvex command -GetVistrelVersionNumber", 1},
-        {"no entities", "-GetDASObjects", "0", 0, TetrodeRecords(3), "Error getting Vistrel objects", 1},
-        {"empty ring buffer", nullptr, nullptr, 0, {}, "Error: Spike channel TT1 contains no data.", 2},
+         "Error: Unable to send Talvex command -GetVistrelVersionNumber", 1, false},
+        {"no entities", "-GetDASObjects", "0", 0, TetrodeRecords(3), "Error getting Vistrel objects", 1, false},
+        {"empty ring buffer", nullptr, nullptr, 0, {}, "Error: Spike channel TT1 contains no data.", 2, false},
         {"ring buffer beyond one request", "-GetTalvexDataBufferSize", "0 8000000 304", 0, TetrodeRecords(3),
-         "Error: Spike channel TT1 holds more data than can be pulled at once.", 2},
+         "Error: Spike channel TT1 holds more data than can be pulled at once.", 2, false},
         // 2.1 GB claimed, within an int, beyond the largest frame (256 MiB) the link takes.
         {"ring buffer beyond one frame", "-GetTalvexDataBufferSize", "0 7000000 304", 0, TetrodeRecords(10),
-         "Error: Spike channel TT1 holds more data than can be pulled at once.", 2},
+         "Error: Spike channel TT1 holds more data than can be pulled at once.", 2, false},
+        {"ring buffer unanswered", "-RequestRingBuffer", nullptr, 0, TetrodeRecords(3),
+         "Error: Unable to receive the spikes of channel TT1.", 2, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LoadRecords();
+        LoadFile();
+        const Sorting before = CurrentSorting();
+        ASSERT_EQ(before.clusters, (std::vector<int>{1, 2}));
         mPrompts.Clear();
-        mPrompts.QueueAnswer(platform::PromptAnswer::No);   // not saving the loaded data
+        mPrompts.QueueAnswer(platform::PromptAnswer::No);
         mRepaints = 0;
         mUpdates = 0;
         StartServer().AddEntity({"TT1", "TTScAcqEnt", 304, c.records});
@@ -209,63 +254,117 @@ TEST_F(AcquisitionCommandsTest, GetFailuresShowTheirMessageAndLeaveTheWorkstatio
         }
         mDialogs.pick = {"TT1"};
         Commands().GetVistrelData();
-        EXPECT_EQ(mPrompts.Messages(), (std::vector<std::string>{kSaveQuestion, c.message}));
-        EXPECT_EQ(mData.GetNumRecords(), 0);
+        EXPECT_EQ(mPrompts.Messages(), (c.asked ? std::vector<std::string>{Question(), c.message}
+                                                : std::vector<std::string>{c.message}));
+        EXPECT_EQ(CurrentSorting(), before);
         EXPECT_FALSE(Ostrevant3DBase::mOnlineData);
         EXPECT_EQ(mRepaints, c.repaints);
-        EXPECT_EQ(mUpdates, 1) << "the emptied workstation is shown once";
+        EXPECT_EQ(mUpdates, 0) << "nothing changed";
         mCommands.reset();
         mClient.reset();
         mServer.reset();
     }
 }
 
-TEST_F(AcquisitionCommandsTest, GetOffersUnsavedFileDataForSavingBeforeItDiscardsIt) {
-    using platform::PromptAnswer;
-    const std::string unreachable = "Error: Unable to establish connection to 127.0.0.1";
+TEST_F(AcquisitionCommandsTest, GetFromAnUnreachableHostKeepsTheDataAndClusters) {
+    LoadFile();
+    const Sorting before = CurrentSorting();
+    ReservedPort service;
+    ReservedPort message;
+    Commands(service.Port(), message.Port()).GetVistrelData();
+    EXPECT_EQ(mPrompts.Messages(), std::vector<std::string>{"Error: Unable to establish connection to 127.0.0.1"});
+    EXPECT_EQ(CurrentSorting(), before);
+    EXPECT_EQ(mData.GetNumRecords(), 10);
+    EXPECT_EQ(mRepaints, 1) << "the wait cursor goes with the repaint";
+}
+
+TEST_F(AcquisitionCommandsTest, GetAsksBeforeReplacingALoadedFile) {
     struct Case {
         const char* name;
-        bool online;                         // the loaded records came from a pull
-        std::vector<PromptAnswer> answers;   // to the save question
-        std::optional<std::string> saveAs;   // the save chooser's answer
-        std::vector<std::string> messages;
-        int recordsAfter;
-        bool saved;
+        bool online;                           // the loaded data came from a pull
+        std::vector<platform::PromptAnswer> answers;
+        bool saveChosen;                       // the save chooser, after Yes, gives a path
+        bool replaced;
     };
+    using platform::PromptAnswer;
     const Case cases[] = {
-        {"not saved", false, {PromptAnswer::No}, std::nullopt, {kSaveQuestion, unreachable}, 0, false},
-        {"cancelled", false, {PromptAnswer::Cancel}, std::nullopt, {kSaveQuestion}, 10, false},
-        {"save chooser cancelled", false, {PromptAnswer::Yes}, std::nullopt, {kSaveQuestion}, 10, false},
-        {"saved", false, {PromptAnswer::Yes}, "kept.mtt", {kSaveQuestion, unreachable}, 0, true},
-        {"pulled before", true, {}, std::nullopt, {unreachable}, 0, false},
+        {"cancel keeps everything", false, {PromptAnswer::Cancel}, false, false},
+        {"a cancelled save keeps everything", false, {PromptAnswer::Yes}, false, false},
+        {"no replaces without saving", false, {PromptAnswer::No}, false, true},
+        {"yes saves, then replaces", false, {PromptAnswer::Yes}, true, true},
+        {"online data is pulled again without a question", true, {}, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LoadRecords();
-        mEngine.CountClusterSpikes(0);
+        LoadFile();
         Ostrevant3DBase::mOnlineData = c.online;
+        const Sorting before = CurrentSorting();
         mPrompts.Clear();
         for (PromptAnswer answer : c.answers) mPrompts.QueueAnswer(answer);
-        const std::string savePath = c.saveAs ? mDir.File(*c.saveAs) : std::string();
-        mPrompts.QueuePath(c.saveAs ? std::optional<std::string>(savePath) : std::nullopt);
-        mUpdates = 0;
-        ReservedPort service;
-        ReservedPort message;
-        Commands(service.Port(), message.Port()).GetVistrelData();
-        EXPECT_EQ(mPrompts.Messages(), c.messages);
-        EXPECT_EQ(mData.GetNumRecords(), c.recordsAfter);
-        int unclustered = -1;
-        mEngine.GetClusterSpikeCount(0, unclustered);
-        EXPECT_EQ(unclustered, c.recordsAfter) << "the pane's unclustered count follows the data";
-        EXPECT_EQ(mUpdates, c.recordsAfter == 0 ? 1 : 0);
-        if (c.saved) {
-            std::ifstream file(savePath, std::ios::binary | std::ios::ate);
-            EXPECT_EQ(static_cast<long long>(file.tellg()), 16384 + 10 * 304);
+        const std::string savedPath = mDir.File(std::string("saved-") + std::to_string(&c - cases) + ".mtt");
+        if (!c.answers.empty() && c.answers[0] == PromptAnswer::Yes) {
+            mPrompts.QueuePath(c.saveChosen ? std::optional<std::string>(savedPath) : std::nullopt);
         }
-        mData.ClearData();
+        StartServer().AddEntity({"TT1", "TTScAcqEnt", 304, TetrodeRecords(20)});
+        mDialogs.pick = {"TT1"};
+        mUpdates = 0;
+        Commands().GetVistrelData();
+
+        const auto messages = mPrompts.Messages();
+        EXPECT_EQ(messages, c.online ? std::vector<std::string>{} : std::vector<std::string>{Question()});
+        if (c.replaced) {
+            EXPECT_EQ(mData.GetNumRecords(), 20);
+            EXPECT_EQ(CurrentSorting().clusters, std::vector<int>{});
+            int unclustered = -1;
+            mEngine.GetClusterSpikeCount(0, unclustered);
+            EXPECT_EQ(unclustered, 20) << "the pane's unclustered count follows the data";
+            EXPECT_EQ(Ostrevant3DBase::mDataName, "TT1");
+            EXPECT_TRUE(Ostrevant3DBase::mOnlineData);
+            EXPECT_EQ(mUpdates, 1);
+        } else {
+            EXPECT_EQ(CurrentSorting(), before);
+            EXPECT_TRUE(RequestsFrom("-RequestRingBuffer").empty());
+            EXPECT_EQ(mUpdates, 0);
+        }
+        EXPECT_EQ(std::filesystem::exists(savedPath), c.saveChosen);
+        if (c.saveChosen) {
+            EXPECT_EQ(std::filesystem::file_size(savedPath), 16384u + 10u * 304u);
+        }
         mCommands.reset();
         mClient.reset();
+        mServer.reset();
     }
+}
+
+TEST_F(AcquisitionCommandsTest, AStoppedPullKeepsTheDataAndTheNextOneConnectsAnew) {
+    LoadFile();
+    const Sorting before = CurrentSorting();
+    StartServer().AddEntity({"TT1", "TTScAcqEnt", 304, TetrodeRecords(2000)});
+    mDialogs.pick = {"TT1"};
+    mPrompts.QueueAnswer(platform::PromptAnswer::No);
+    // The user stops the pull as the spikes start to arrive.
+    mProgress.CancelOnText("spikes received");
+    auto& commands = Commands();
+    commands.GetVistrelData();
+
+    EXPECT_EQ(mPrompts.Messages(), std::vector<std::string>{Question()});
+    EXPECT_EQ(CurrentSorting(), before);
+    EXPECT_FALSE(Ostrevant3DBase::mOnlineData);
+    EXPECT_EQ(mUpdates, 0);
+    EXPECT_EQ(mProgress.mTitles, std::vector<std::string>{"Getting Vistrel data from TT1"});
+    EXPECT_EQ(mProgress.mFinishes, 1);
+    ASSERT_FALSE(mProgress.mUpdates.empty());
+    EXPECT_EQ(mProgress.mUpdates.back().text, "0 of 2000 spikes received");
+    EXPECT_EQ(mProgress.mUpdates.back().percent, 0);
+    EXPECT_FALSE(mClient->NodeClient().IsOpen()) << "the rest of the reply is not waited for";
+
+    mProgress.CancelOnText("");
+    mPrompts.QueueAnswer(platform::PromptAnswer::No);
+    commands.GetVistrelData();
+    EXPECT_EQ(mData.GetNumRecords(), 2000);
+    EXPECT_TRUE(Ostrevant3DBase::mOnlineData);
+    EXPECT_EQ(mUpdates, 1);
+    EXPECT_EQ(mServer->MessageConnections(), 2);
 }
 
 TEST_F(AcquisitionCommandsTest, FailedCommandsDoNotLeaveTheWaitCursorOn) {
