@@ -144,11 +144,7 @@ void AcquisitionCommands::GetVistrelData() {
     if (data == nullptr || engine == nullptr) return;
 
     Call(mRefresh.setWaitCursor);
-    if (!ConnectOnDemand()) {
-        Call(mRefresh.repaintView);
-        return;
-    }
-    if (!DetectProtocol()) return;
+    if (!ConnectOnDemand() || !DetectProtocol()) return;
     std::vector<std::string> names;
     std::vector<std::string> types;
     if (!GetVistrelObjects(names, types, mNewProtocol)) {

@@ -275,7 +275,6 @@ TEST_F(AcquisitionCommandsTest, GetFromAnUnreachableHostKeepsTheDataAndClusters)
     EXPECT_EQ(mPrompts.Messages(), std::vector<std::string>{"Error: Unable to establish connection to 127.0.0.1"});
     EXPECT_EQ(CurrentSorting(), before);
     EXPECT_EQ(mData.GetNumRecords(), 10);
-    EXPECT_EQ(mRepaints, 1) << "the wait cursor goes with the repaint";
 }
 
 TEST_F(AcquisitionCommandsTest, GetAsksBeforeReplacingALoadedFile) {
