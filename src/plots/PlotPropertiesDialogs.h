@@ -33,9 +33,10 @@ struct PropsControl {
     int* intMember = nullptr;
     bool* boolMember = nullptr;
     COLORREF* colorMember = nullptr;
-    // Sizes and counts must be above 0: a point or line of size 0 is refused by GL and
-    // a subsample limit of 0 leaves nothing to draw from.
+    // Sizes must be above 0: a point or line of size 0 is refused by GL.
     bool mustBePositive = false;
+    // Counts must not be negative; a subsample limit of 0 draws no waveform at all.
+    bool mustNotBeNegative = false;
 };
 
 class PlotPropertiesDialogRunner;

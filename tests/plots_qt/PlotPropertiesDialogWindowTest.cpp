@@ -188,7 +188,8 @@ TEST(PlotPropertiesDialogWindow, BadFieldsKeepTheWindowOpenAndTheMembers) {
         {1043, "1e300", "Enter a number."},   // a double, but no float
         {1049, "12x", "Enter an integer."},
         {1049, "2.5", "Enter an integer."},
-        {1049, "0", "Enter an integer greater than 0."},
+        {1049, "-1", "Enter an integer of 0 or more."},
+        {1049, "-2147483648", "Enter an integer of 0 or more."},
         {1051, "", "Enter a number."},
     };
     for (const auto& c : cases) {
@@ -212,6 +213,36 @@ TEST(PlotPropertiesDialogWindow, BadFieldsKeepTheWindowOpenAndTheMembers) {
         EXPECT_EQ(window.result(), QDialog::Rejected) << c.text;
         EXPECT_EQ(dialog.mLineSize, 1.0f) << "nothing is written while a field is bad";
         EXPECT_FALSE(dialog.mAlphaBlending);
+    }
+}
+
+// A maximum of 0 lines is a choice (no waveform is drawn); a point size of 0 is not.
+TEST(PlotPropertiesDialogWindow, ZeroMaximumLinesIsTakenButNoPointSizeOfZero) {
+    PropsDialogWF waveform;
+    waveform.mLineSize = 1.0f;
+    waveform.mMaxLines = 10;
+    PlotPropertiesDialogWindow waveformWindow(waveform);
+    waveformWindow.Edit(1049)->setText("0");
+    waveformWindow.OkButton()->click();
+    EXPECT_EQ(waveformWindow.result(), QDialog::Accepted);
+    EXPECT_EQ(waveform.mMaxLines, 0);
+
+    PropsDialog3D d3;
+    PropsDialog2D d2;
+    for (PropsDialogBase* dialog : {static_cast<PropsDialogBase*>(&d3), static_cast<PropsDialogBase*>(&d2)}) {
+        PlotPropertiesDialogWindow window(*dialog);
+        window.Edit(1044)->setText("0");
+        std::string shown;
+        Soon([&] {
+            if (auto* box = VisibleTopLevel<QMessageBox>()) {
+                shown = box->text().toStdString();
+                box->accept();
+            }
+        });
+        window.OkButton()->click();
+        QApplication::processEvents();
+        EXPECT_EQ(shown, "Enter a number greater than 0.") << dialog->TemplateId();
+        EXPECT_EQ(window.result(), QDialog::Rejected) << dialog->TemplateId();
     }
 }
 
