@@ -158,6 +158,29 @@ int DisplayPlot2D::ZoomAtPoint(int x, int y) {
     return StatusOk;
 }
 
+void DisplayPlot2D::ZoomIn() {
+    if ((static_cast<double>(mViewXMax) - mViewXMin) / 1.5 < 2.0 * MinHalfSpan ||
+        (static_cast<double>(mViewYMax) - mViewYMin) / 1.5 < 2.0 * MinHalfSpan)
+        return;
+    for (int* bound : {&mViewXMin, &mViewYMin, &mViewXMax, &mViewYMax}) *bound = static_cast<int>(*bound / 1.5);
+}
+
+void DisplayPlot2D::ZoomOut() {
+    // Within the centre and span limits, so that every bound stays an int.
+    constexpr double limit = static_cast<double>(MaxCentre) + MaxHalfSpan;
+    for (int* bound : {&mViewXMin, &mViewYMin, &mViewXMax, &mViewYMax})
+        *bound = static_cast<int>(std::clamp(*bound * 1.5, -limit, limit));
+}
+
+void DisplayPlot2D::ZoomAtPixel(int px, int py) {
+    if (mWidth <= 0 || mHeight <= 0) return;
+    const double spanX = static_cast<double>(mViewXMax) - mViewXMin;
+    const double spanY = static_cast<double>(mViewYMax) - mViewYMin;
+    const auto centreX = static_cast<long long>(mViewXMin + px * spanX / mWidth);
+    const auto centreY = static_cast<long long>(mViewYMin + py * spanY / mHeight);
+    SetViewAround(centreX, centreY, spanX / 3.0);
+}
+
 // ---- projections ----
 
 int DisplayPlot2D::ProjectToWindow(float x, float y, float z, double* winX, double* winY, double* winZ) {
@@ -169,14 +192,28 @@ void DisplayPlot2D::ProjectToPixels(int x, int y, int z, double* winX, double* w
     gluProject(x, y, z, mModelviewMatrix.data(), mProjectionMatrix.data(), mViewport.data(), winX, winY, winZ);
 }
 
-bool DisplayPlot2D::WindowToWorld(double x, double y, int* worldX, int* worldY) const {
-    // Before the first rebuild there are no matrices to invert: a click then must not
-    // store a boundary at some arbitrary point.
+void DisplayPlot2D::ProjectXYToPixels(int x, int y, double* winX, double* winY) const {
+    double winZ = 0.0;
+    ProjectToPixels(x, y, 0, winX, winY, &winZ);
+}
+
+bool DisplayPlot2D::UnprojectToWorld(double x, double y, double* worldX, double* worldY) const {
+    // Before the first rebuild there are no matrices to invert.
     if (!mMatricesSaved) return false;
     double objX = 0.0, objY = 0.0, objZ = 0.0;
     if (gluUnProject(x, mWindowHeight - y, 0.0, mModelviewMatrix.data(), mProjectionMatrix.data(), mViewport.data(),
                      &objX, &objY, &objZ) != GL_TRUE)
         return false;
+    *worldX = objX;
+    *worldY = objY;
+    return true;
+}
+
+bool DisplayPlot2D::WindowToWorld(double x, double y, int* worldX, int* worldY) const {
+    // Before the first rebuild there are no matrices to invert: a click then must not
+    // store a boundary at some arbitrary point.
+    double objX = 0.0, objY = 0.0;
+    if (!UnprojectToWorld(x, y, &objX, &objY)) return false;
     *worldX = DoubleToInt32(objX);
     *worldY = DoubleToInt32(objY);
     return true;

@@ -87,6 +87,20 @@ public:
     bool WindowToWorld(double x, double y, int* worldX, int* worldY) const;
     // World point to window pixels, y upward, with the matrices of the last rebuild.
     void ProjectToPixels(int x, int y, int z, double* winX, double* winY, double* winZ) const;
+    // The same for a point of the plane (depth 0), without the window depth.
+    void ProjectXYToPixels(int x, int y, double* winX, double* winY) const;
+    // Window point (y downward) to world point, untruncated; false (out untouched) before
+    // the first rebuild has saved the matrices.
+    bool UnprojectToWorld(double x, double y, double* worldX, double* worldY) const;
+    // Every bound divided by 1.5, truncated; nothing once the view would be narrower than
+    // twice MinHalfSpan.
+    void ZoomIn();
+    // Every bound multiplied by 1.5, truncated, within the view's limits.
+    void ZoomOut();
+    // Zooms in by 1.5 about plot pixel (px, py) (y upward from the plot's corner): that
+    // point's world position becomes the centre and the view a third of its span either
+    // side. Nothing for a plot without area.
+    void ZoomAtPixel(int px, int py);
 
     // The features of the plane's axes, read from the context when asked; -1 for a plot
     // id that is no plane.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "PlotFrameSupport.h"
@@ -154,6 +155,36 @@ TEST(DisplayPlot2DView, ZoomStaysWhereItCanComeBackFrom) {
     EXPECT_EQ(moved.yMax - moved.yMin, far.yMax - far.yMin);
     EXPECT_EQ(moved.xMin + moved.xMax, 2 * DisplayPlot2D::MaxCentre);
     EXPECT_EQ(moved.yMin + moved.yMax, 2 * DisplayPlot2D::MaxCentre);
+}
+
+TEST(DisplayPlot2DView, ZoomStepsScaleTheBoundsOrCentreOnAPixel) {
+    SavedContext saved;
+    const struct {
+        const char* name;
+        std::function<void(DisplayPlot2D&)> zoom;
+        DisplayPlot2D::ViewBounds bounds;
+    } cases[] = {
+        {"in", [](DisplayPlot2D& p) { p.ZoomIn(); }, Bounds(-1405, -1405, 1405, 1405)},   // 2108 / 1.5
+        {"out", [](DisplayPlot2D& p) { p.ZoomOut(); }, Bounds(-3162, -3162, 3162, 3162)},
+        // Pixel (300, 100) of 400: world (1054, -1054) becomes the centre, 4216 / 3 either side.
+        {"at a pixel", [](DisplayPlot2D& p) { p.ZoomAtPixel(300, 100); }, Bounds(-351, -2459, 2459, 351)},
+        {"in, then out", [](DisplayPlot2D& p) { p.ZoomIn(); p.ZoomOut(); }, Bounds(-2107, -2107, 2107, 2107)},
+    };
+    for (const auto& c : cases) {
+        DisplayPlot2D plane;
+        plane.SetSize(400, 400);
+        c.zoom(plane);
+        EXPECT_EQ(plane.GetViewBounds(), c.bounds) << c.name;
+    }
+
+    DisplayPlot2D plane;
+    for (int i = 0; i < 40; ++i) plane.ZoomIn();
+    const auto near = plane.GetViewBounds();
+    EXPECT_GE(near.xMax - near.xMin, 2 * DisplayPlot2D::MinHalfSpan);
+    EXPECT_GT(near.xMax - near.xMin, 0) << "the view keeps an area";
+    for (int i = 0; i < 100; ++i) plane.ZoomOut();
+    EXPECT_EQ(plane.GetViewBounds().xMax, DisplayPlot2D::MaxCentre + DisplayPlot2D::MaxHalfSpan);
+    EXPECT_EQ(plane.GetViewBounds().yMin, -(DisplayPlot2D::MaxCentre + DisplayPlot2D::MaxHalfSpan));
 }
 
 TEST(DisplayPlot2DMouse, ClicksBeforeTheFirstPictureStoreNothing) {
@@ -607,4 +638,21 @@ TEST_F(DisplayPlot2DWithSpikes, ShapedSpikesFormOneCloudPerCluster) {
         EXPECT_GT(Count(image, ColorOf(cluster, cluster == 2), 1, 1, kSize - 2, kSize - 2), 20) << cluster;
     // A look at the picture: OSTREVANT_PLANE_PNG=file.png
     if (const char* path = std::getenv("OSTREVANT_PLANE_PNG")) image.save(path);
+}
+
+TEST_F(DisplayPlot2DWithSpikes, PlanePointsProjectToPixelsAndBack) {
+    double x = 0, y = 0;
+    EXPECT_FALSE(mPlane->UnprojectToWorld(300, 300, &x, &y)) << "no matrices before the first picture";
+    DrawPlane(*mPlane);
+    // The view is +-2108 over 400 pixels: world (1054, -1054) lies at pixel (300, 100).
+    // GL keeps the matrices in single precision.
+    mPlane->ProjectXYToPixels(1054, -1054, &x, &y);
+    EXPECT_NEAR(x, 300.0, 1e-3);
+    EXPECT_NEAR(y, 100.0, 1e-3);
+    // The same point from the mouse, whose y runs downward from the view's top.
+    ASSERT_TRUE(mPlane->UnprojectToWorld(300, kSize - 100, &x, &y));
+    EXPECT_NEAR(x, 1054.0, 1e-3);
+    EXPECT_NEAR(y, -1054.0, 1e-3);
+    ASSERT_TRUE(mPlane->UnprojectToWorld(201, 200, &x, &y));
+    EXPECT_NEAR(x, 4216.0 / 400, 1e-3) << "one pixel right of the centre, untruncated";
 }
