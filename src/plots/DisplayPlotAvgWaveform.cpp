@@ -84,6 +84,13 @@ void DisplayPlotAvgWaveform::Rebuild() {
     DrawFrameAndTitle("Avg Waveform");
 }
 
+void DisplayPlotAvgWaveform::DrawSampleGrid() {
+    for (int c = 0; c < mChannelCount; ++c) {
+        SetChannelProjection(c, -mHalfRange, mHalfRange);
+        DrawChannelSampleGrid(c, false);
+    }
+}
+
 int DisplayPlotAvgWaveform::HalfRangeOfADMax() const {
     // An AD maximum of 0 or below would leave an empty range that no projection can show,
     // and one at the int limit would wrap with its margin.

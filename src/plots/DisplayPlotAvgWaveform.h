@@ -24,6 +24,9 @@ public:
     // members of cluster k (cluster 0: the unassigned spikes). Member count out, or -1
     // without records; with no members the arrays are left as they were.
     int ComputeMeanAndDeviation(int cluster);
+    // The waveform plot's sample grid (without highlighted lines) over every channel in
+    // this plot's projection, as wide channels have it; the plot itself does not draw it.
+    void DrawSampleGrid();
     float Mean(int channel, int sample) const { return mMeanWaveform[channel][sample]; }
     double Deviation(int channel, int sample) const { return mStdDevWaveform[channel][sample]; }
 

@@ -164,17 +164,7 @@ void DisplayPlotWaveform::DrawChannelAxes(double bottom, double top, int span, i
     for (int c = 0; c < mChannelCount; ++c) {
         SetChannelProjection(c, bottom, top);
         gl.DrawLineD(-0.5, 0, depth, last + 0.5, 0, depth, p.mPositiveAxisColor, 1, 1.0f);
-        if (mChannelWidth > kGridMinWidth) {
-            for (int i = 0; i <= last; ++i) {
-                COLORREF color = kGridGrey;
-                if (highlight && mTemplatePending && c == mTemplateChannel) {
-                    if (i == mTemplateSample) color = kPendingSampleGrey;
-                } else if (highlight && i == kHighlightedSample) {
-                    color = kSampleSevenRed;
-                }
-                gl.DrawLineD(i, ad, depth - 0.1, i, -ad, depth - 0.1, color, 1, 1.0f);
-            }
-        }
+        DrawChannelSampleGrid(c, highlight);
         if (mSidePlot) continue;
 
         const double front = depth + 1;
@@ -211,6 +201,21 @@ void DisplayPlotWaveform::DrawChannelAxes(double bottom, double top, int span, i
             gl.DrawTextD(value, x, mCursorValue + span / 50, depth + 1.1, kWhite);
             gl.DrawTextD(time, x, mCursorValue + span / 12, depth + 1.1, kWhite);
         }
+    }
+}
+
+void DisplayPlotWaveform::DrawChannelSampleGrid(int channel, bool highlight) {
+    if (mChannelWidth <= kGridMinWidth) return;
+    const double ad = static_cast<double>(mADMaxValue);
+    const double depth = mProperties.mAxisDepth - 0.1;
+    for (int i = 0; i < mSamplesShown; ++i) {
+        COLORREF color = kGridGrey;
+        if (highlight && mTemplatePending && channel == mTemplateChannel) {
+            if (i == mTemplateSample) color = kPendingSampleGrey;
+        } else if (highlight && i == kHighlightedSample) {
+            color = kSampleSevenRed;
+        }
+        mPlotOpenGL.DrawLineD(i, ad, depth, i, -ad, depth, color, 1, 1.0f);
     }
 }
 

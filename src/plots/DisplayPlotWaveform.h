@@ -75,6 +75,10 @@ protected:
     // Sets the readout to a click.
     void ShowReadout(const ChannelClick& click);
 
+    // The grid line of every sample of the channel across the AD range, in the current
+    // projection; nothing in a channel viewport of 150 pixels or less. The template and
+    // sample-7 lines are highlighted when highlight is set.
+    void DrawChannelSampleGrid(int channel, bool highlight);
     // Grid, axes, value labels and readout of every channel, in channel projections
     // showing bottom..top; labels cover labelLow..labelHigh. Template and sample-7
     // lines are highlighted when highlight is set.

@@ -174,3 +174,32 @@ TEST_F(AvgWaveformPlotDrawing, AnADMaximumOfZeroStillLeavesARangeToShow) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_GT(Count(image, kDividerGrey, 0, 0, kWidth - 1, kHeight - 1), kHeight) << "the frame and title";
 }
+
+TEST_F(AvgWaveformPlotDrawing, SampleGridAppearsOnlyWhenAskedForAndInWideChannels) {
+    constexpr COLORREF kGridGrey = 0x202020;
+    Load(1, {1}, [](int, int, int) { return std::int16_t{0}; });
+    mEngine.SelectNoClusters();
+    // A wide plot (above 1.5 times its height) draws no axes, whose grid would cover the
+    // one asked for; a channel of 150 pixels or less has no grid.
+    constexpr int kLow = 200;
+    const struct {
+        int width;
+        bool grid;
+    } cases[] = {{kWidth, true}, {140, false}};
+    for (const auto& c : cases) {
+        Place(mPlot, c.width, kLow);
+        const int x = 4 * c.width / 33;   // sample 3's column
+        const QImage plain = DrawOnce(mPlot, c.width, kLow);
+        EXPECT_EQ(Count(plain, kGridGrey, x - 1, 0, x + 1, kLow - 1), 0) << c.width << ": not drawn by the plot";
+        Begin(c.width, kLow);
+        mPlot.Invalidate();
+        mPlot.Draw();
+        mPlot.DrawSampleGrid();
+        const QImage image = Present();
+        if (c.grid) {
+            EXPECT_GT(Count(image, kGridGrey, x - 1, 0, x + 1, kLow - 1), kLow / 2) << c.width;
+        } else {
+            EXPECT_EQ(Count(image, kGridGrey, 0, 0, c.width - 1, kLow - 1), 0) << c.width;
+        }
+    }
+}
