@@ -5,11 +5,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
+#include <memory>
 #include <vector>
 
 #include "context/SpikeRecord.h"
 #include "plots/WaveformToolTip.h"
+#include "plots/qt/MvlToolTip.h"
 #include "plots/qt/QtToolTipWindow.h"
 
 namespace {
@@ -78,4 +81,16 @@ TEST_F(QtToolTipWindowTest, ShowsTheSpikeBesideTheMouseAndKeepsThePicture) {
 TEST_F(QtToolTipWindowTest, NoParentMakesNoWindow) {
     QtToolTipWindowFactory orphan;
     EXPECT_EQ(orphan.CreateToolTipWindow(1), nullptr);
+}
+
+// The bare tool-tip window: a hidden child of its parent that goes with it.
+TEST(MvlToolTipTest, IsAHiddenChildThatGoesWithItsParent) {
+    auto parent = std::make_unique<QWidget>();
+    parent->show();
+    QPointer<MvlToolTip> tip = new MvlToolTip(parent.get());
+    EXPECT_EQ(tip->parentWidget(), parent.get());
+    EXPECT_FALSE(tip->isVisible());
+    EXPECT_FALSE(tip->isWindow());
+    parent.reset();
+    EXPECT_TRUE(tip.isNull());
 }
