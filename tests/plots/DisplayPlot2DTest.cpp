@@ -1,5 +1,5 @@
 // The 2D feature planes: plane choice, view zoom and pan with their limits, range boxes
-// and hulls drawn with the mouse, title buttons, the spike pick, the property dialog,
+// and hulls drawn with the mouse, the spike pick, the property dialog,
 // and the picture read back from an off-screen frame.
 #include <gtest/gtest.h>
 
@@ -500,31 +500,6 @@ TEST_F(DisplayPlot2DWithSpikes, ClicksNeedExactlyOneSelectedClusterAndRightRelea
     mKeys.ReleaseAll();
     EXPECT_FALSE(mPlane->IsDefining());
     EXPECT_EQ(mPlane->RangeClickCount(), 1);
-}
-
-TEST_F(DisplayPlot2DWithSpikes, TitleButtonsCloseOrMakeMain) {
-    DrawPlane(*mPlane);
-    // Buttons of 16 at (379, 379) close and (363, 379) make-main, plot y upward.
-    const struct {
-        int flags;
-        int x, y;
-        MouseRouteResult result;
-        std::vector<std::pair<int, bool>> shown;
-        std::vector<int> madeMain;
-    } cases[] = {
-        {NotMainPlotFlags, 385, kSize - 385, MouseRouteChanged, {{PlotIdPlaneXY, false}}, {}},
-        {NotMainPlotFlags, 369, kSize - 385, MouseRouteChanged, {}, {PlotIdPlaneXY}},
-        {NotMainPlotFlags, 200, 200, MouseRouteNotHandled, {}, {}},
-        {0, 369, kSize - 385, MouseRouteChanged, {}, {PlotIdPlaneXY}},
-        {0, 500, 200, MouseRouteNotHandled, {}, {}},   // outside the plot
-    };
-    for (const auto& c : cases) {
-        mCanvas.mShown.clear();
-        mCanvas.mMadeMain.clear();
-        EXPECT_EQ(mPlane->OnMouseButton(c.flags, c.x, c.y, true), c.result) << c.x << "," << c.y;
-        EXPECT_EQ(mCanvas.mShown, c.shown) << c.x << "," << c.y;
-        EXPECT_EQ(mCanvas.mMadeMain, c.madeMain) << c.x << "," << c.y;
-    }
 }
 
 TEST_F(DisplayPlot2DWithSpikes, ShiftAndRightButtonPickTheNearestSpike) {

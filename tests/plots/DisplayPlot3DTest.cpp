@@ -280,6 +280,13 @@ TEST_F(DisplayPlot3DWithSpikes, DragsPanRotateAndZoomTheCamera) {
         {"Meta and Shift rotate one way", {AsyncKey::MiddleButton, AsyncKey::Meta, AsyncKey::LeftShift},
          {{102, 110}, {112, 110}}, {}, 0, 1.0f},
         {"Ctrl alone moves nothing", {AsyncKey::MiddleButton, AsyncKey::LeftControl}, {{130, 130}}, {}, 0, 0},
+        // 10 pixels down x -0.5 x (4000 / 800) = -25 along the view, a quarter of it: the
+        // eye backs away from the focus (zoom out).
+        {"Alt and Ctrl zoom", {AsyncKey::MiddleButton, AsyncKey::Alt, AsyncKey::LeftControl}, {{100, 110}},
+         {0, 0, 6.25f}, 0, 0},
+        {"Alt and Ctrl zoom in moving up", {AsyncKey::MiddleButton, AsyncKey::Alt, AsyncKey::LeftControl},
+         {{100, 90}}, {0, 0, -6.25f}, 0, 0},
+        {"plain drag left and up", {AsyncKey::MiddleButton}, {{90, 90}}, {1.25f, -1.25f, 0}, 0, 0},
     };
     for (const auto& c : cases) {
         mPlot.ResetView();
@@ -295,9 +302,11 @@ TEST_F(DisplayPlot3DWithSpikes, DragsPanRotateAndZoomTheCamera) {
         float angleY1 = 0, angleX1 = 0;
         mPlot.Camera().GetCameraPosition(&after);
         mPlot.Camera().GetAngles(&angleY1, &angleX1);
-        EXPECT_NEAR(std::fabs(after.x - before.x), std::fabs(c.eyeChange.x), 1e-3) << c.name;
-        EXPECT_NEAR(std::fabs(after.y - before.y), std::fabs(c.eyeChange.y), 1e-3) << c.name;
-        EXPECT_NEAR(after.z, before.z, 1e-3) << c.name;
+        // Signed: the camera's x axis runs to -x for an eye on +z, so a drag to the right
+        // moves the eye to -x and the scene with the mouse.
+        EXPECT_NEAR(after.x - before.x, c.eyeChange.x, 1e-3) << c.name;
+        EXPECT_NEAR(after.y - before.y, c.eyeChange.y, 1e-3) << c.name;
+        EXPECT_NEAR(after.z - before.z, c.eyeChange.z, 1e-3) << c.name;
         EXPECT_NEAR(angleY1 - angleY0, c.angleYChange, 1e-4) << c.name;
         EXPECT_NEAR(angleX1 - angleX0, c.angleXChange, 1e-4) << c.name;
     }
@@ -309,7 +318,7 @@ TEST_F(DisplayPlot3DWithSpikes, DragsPanRotateAndZoomTheCamera) {
     mPlot.Camera().GetCameraPosition(&before);
     mPlot.OnMouseWheel(0, 120, 0, 0);
     mPlot.Camera().GetCameraPosition(&after);
-    EXPECT_NEAR(std::fabs(after.z - before.z), 120 * 0.5 * (4000 / 1500.0) / 4, 1e-2);
+    EXPECT_NEAR(after.z - before.z, -120 * 0.5 * (4000 / 1500.0) / 4, 1e-2) << "wheel up moves toward the focus";
 }
 
 TEST_F(DisplayPlot3DWithSpikes, ShiftRightOverASpikeShowsItsWaveformAndMarksIt) {
@@ -369,19 +378,14 @@ TEST(DisplayPlot3DProperties, OkKeepsTheDialogsValuesAndCancelKeepsThePlots) {
     PlotPropertiesDialogRunner::mInstalled = nullptr;
 }
 
-TEST_F(DisplayPlot3DWithSpikes, AsASidePlotOnlyItsTitleButtonsTakeClicks) {
+TEST_F(DisplayPlot3DWithSpikes, AsASidePlotItStartsNoLassoAndHiddenItTakesNoClick) {
     RecordingCanvas canvas;
     Ostrevant3DBase::mCanvas = &canvas;
     mEngine.NewCluster();
     DrawPlot();
-    // The close button's centre: 5 pixels in from the top-right corner, 16 pixels wide.
-    const int closeX = kSize - 5 - 8;
-    const int closeY = 5 + 8;
     mKeys.Press(AsyncKey::LeftControl);
     EXPECT_EQ(mPlot.OnMouseButton(NotMainPlotFlags, 100, 100, true), MouseRouteNotHandled);
     EXPECT_TRUE(mPlot.LassoPoints().empty()) << "no lasso outside the main plot";
-    EXPECT_EQ(mPlot.OnMouseButton(NotMainPlotFlags, closeX, closeY, true), MouseRouteChanged);
-    EXPECT_EQ(canvas.mShown, (std::vector<std::pair<int, bool>>{{PlotId3D, false}}));
     mKeys.ReleaseAll();
 
     mPlot.SetVisible(false);

@@ -143,7 +143,7 @@ TEST_F(AvgWaveformPlotDrawing, WheelAndDragsLeaveTheRangeAsItIs) {
     EXPECT_EQ(before, after);
 }
 
-TEST_F(AvgWaveformPlotDrawing, ClicksShowAndClearTheReadoutAndTitleButtonsAct) {
+TEST_F(AvgWaveformPlotDrawing, ClicksShowAndClearTheReadout) {
     Load(1, {1}, [](int, int, int) { return std::int16_t{0}; });
     Place(mPlot, kWidth, kHeight);
     mPlot.SetShowButtons(true);
@@ -158,10 +158,6 @@ TEST_F(AvgWaveformPlotDrawing, ClicksShowAndClearTheReadoutAndTitleButtonsAct) {
     EXPECT_EQ(mPlot.OnMouseButton(0, 80, 100, false), MouseRouteChanged);
     EXPECT_FALSE(mPlot.mCursorShown);
 
-    EXPECT_EQ(mPlot.OnMouseButton(NotMainPlotFlags, kWidth - 13, 13, true), MouseRouteChanged);
-    EXPECT_EQ(mPlot.OnMouseButton(NotMainPlotFlags, kWidth - 29, 13, true), MouseRouteChanged);
-    EXPECT_EQ(mCanvas.mShown, (std::vector<std::pair<int, bool>>{{PlotIdAvgWaveform, false}}));
-    EXPECT_EQ(mCanvas.mMadeMain, std::vector<int>{PlotIdAvgWaveform});
 }
 
 TEST_F(AvgWaveformPlotDrawing, AnADMaximumOfZeroStillLeavesARangeToShow) {

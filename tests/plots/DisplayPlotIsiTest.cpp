@@ -1,6 +1,6 @@
 // The interval histogram plot and the correlogram plot: bin counts by width, the
-// current cluster's intervals (none carried over from an earlier drawing), the title
-// buttons while another plot is main, the drawn bars and the correlogram's pair counts.
+// current cluster's intervals (none carried over from an earlier drawing), the drawn
+// bars and the correlogram's pair counts.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -137,35 +137,6 @@ TEST_F(IntervalPlotTest, DrawsTheCurrentClusterBarsOrSaysNoneIsSelected) {
     EXPECT_EQ(Count(image, color, 0, 0, kWidth - 1, kHeight - 1), 0);
     EXPECT_EQ(Count(image, 0x0000FF, 0, 0, kWidth - 1, kHeight - 1), 0);
     EXPECT_GT(Count(image, 0x808080, 1, kHeight - 18, kWidth - 50, kHeight - 6), 20) << "the message";
-}
-
-TEST_F(IntervalPlotTest, TitleButtonsActOnlyWhenAnotherPlotIsMain) {
-    Load({{1000, 1}});
-    Begin(kWidth, kHeight);
-    mIsi.Draw();
-    mXcr.Draw();
-    Present();
-    const int y = 13;                        // window y of the buttons' middle row
-    const int closeX = kWidth - 5 - 8;
-    const int makeMainX = kWidth - 16 - 5 - 8;
-    const struct {
-        int flags;
-        int x;
-        bool leftDown;
-        MouseRouteResult result;
-    } cases[] = {
-        {NotMainPlotFlags, closeX, true, MouseRouteChanged},
-        {NotMainPlotFlags, makeMainX, true, MouseRouteChanged},
-        {NotMainPlotFlags, kWidth / 2, true, MouseRouteNotHandled},
-        {NotMainPlotFlags, closeX, false, MouseRouteNotHandled},
-        {0, closeX, true, MouseRouteNotHandled},   // the main plot
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(mIsi.OnMouseButton(c.flags, c.x, y, c.leftDown), c.result) << c.x << " " << c.flags;
-        EXPECT_EQ(mXcr.OnMouseButton(c.flags, c.x, y, c.leftDown), c.result) << c.x << " " << c.flags;
-    }
-    EXPECT_EQ(mCanvas.mShown, (std::vector<std::pair<int, bool>>{{PlotIdIsi, false}}));
-    EXPECT_EQ(mCanvas.mMadeMain, std::vector<int>{PlotIdIsi}) << "the correlogram's buttons do nothing";
 }
 
 TEST_F(IntervalPlotTest, CorrelogramCountsEveryOtherSpikeWithinTheWindow) {

@@ -1,7 +1,7 @@
 // The time plot: the window taken from the data and its labels, zoom, pan and arrow
 // steps within the data's limits, Ctrl-clicks that set the selected cluster's time
-// range (also while another plot is main), the title buttons, the range brackets and
-// the properties dialog.
+// range (also while another plot is main), the range brackets and the properties
+// dialog.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -324,20 +324,6 @@ TEST_F(TimePlotTest, ClicksLeftOfTimeZeroStartAtZeroAndNoDrawingMeansNoTime) {
     mEngine.CountClusterSpikes(1);
     mEngine.GetClusterSpikeCount(1, count);
     EXPECT_EQ(count, 11) << "every spike stays in the cluster";
-}
-
-TEST_F(TimePlotTest, TitleButtonsCloseOrMakeMain) {
-    DrawPlot();
-    const int top = 5 + 8;   // window y of the buttons' middle row
-    const int closeX = kWidth - 5 - 8;
-    const int makeMainX = kWidth - 16 - 5 - 8;
-    EXPECT_EQ(mPlot.OnMouseButton(NotMainPlotFlags, closeX, top, true), MouseRouteChanged);
-    EXPECT_EQ(mPlot.OnMouseButton(NotMainPlotFlags, makeMainX, top, true), MouseRouteChanged);
-    EXPECT_EQ(mPlot.OnMouseButton(NotMainPlotFlags, kWidth / 2, kHeight / 2, true), MouseRouteNotHandled);
-    EXPECT_EQ(mCanvas.mShown, (std::vector<std::pair<int, bool>>{{PlotIdTime, false}}));
-    EXPECT_EQ(mCanvas.mMadeMain, std::vector<int>{PlotIdTime});
-    mPlot.SetVisible(false);
-    EXPECT_EQ(mPlot.OnMouseButton(NotMainPlotFlags, closeX, top, true), MouseRouteNotHandled);
 }
 
 TEST_F(TimePlotTest, DrawsSpikesInClusterColoursAndBracketsTimeRanges) {

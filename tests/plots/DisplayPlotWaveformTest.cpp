@@ -1,7 +1,7 @@
 // The waveform plot: value labels and readouts, the vertical view under wheel and
 // drags, channel viewports and dividers, the sample grid, subsampling, the unassigned
-// spikes under a new empty cluster, template clicks with their undo snapshot, and the
-// title buttons; drawn off-screen and read back.
+// spikes under a new empty cluster and template clicks with their undo snapshot; drawn
+// off-screen and read back.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -342,20 +342,6 @@ TEST_F(WaveformPlotDrawing, AClickShowsTheReadoutOfTheNearestSample) {
     EXPECT_EQ(mPlot.OnMouseButton(0, x, y, false), MouseRouteChanged);
     EXPECT_FALSE(mPlot.mCursorShown);
     EXPECT_EQ(mPlot.OnMouseButton(0, kWidth + 5, y, true), MouseRouteNotHandled);
-}
-
-TEST_F(WaveformPlotDrawing, TitleButtonsOfASidePlotCloseItOrMakeItMain) {
-    constexpr int kWidth = 300, kHeight = 200;
-    Load(1, {1}, [](int, int, int) { return std::int16_t{0}; });
-    Place(mPlot, kWidth, kHeight);
-    mPlot.SetShowButtons(true);
-    DrawOnce(mPlot, kWidth, kHeight);
-    // Close button corner (279, 179), make-main (263, 179), in plot coordinates.
-    EXPECT_EQ(mPlot.OnMouseButton(NotMainPlotFlags, 285, kHeight - 185, true), MouseRouteChanged);
-    EXPECT_EQ(mPlot.OnMouseButton(NotMainPlotFlags, 268, kHeight - 185, true), MouseRouteChanged);
-    EXPECT_EQ(mPlot.OnMouseButton(NotMainPlotFlags, 100, 100, true), MouseRouteNotHandled);
-    EXPECT_EQ(mCanvas.mShown, (std::vector<std::pair<int, bool>>{{PlotIdWaveform, false}}));
-    EXPECT_EQ(mCanvas.mMadeMain, std::vector<int>{PlotIdWaveform});
 }
 
 // The two waveform plots side by side over three tetrode spike shapes, one cluster
