@@ -11,12 +11,13 @@ bool PlotImageCache::mEnabled = true;
 PlotImageCache::PlotImageCache() = default;
 
 // Qt defers the deletion of a framebuffer object whose context is not current until
-// the context is current again or goes away. Plots of the program's single objects
-// outlive the application object, and with it Qt's per-thread data, which deleting a
-// framebuffer object reads: by then the context and all its objects are gone with the
-// display connection, so the image is only let go.
+// the context is current again or goes away. The image is dropped when its context
+// goes. Plots of the program's single objects outlive the application object, and with
+// it Qt's per-thread data, which deleting a framebuffer object reads: an image still
+// held then (its context never went) is only let go.
 PlotImageCache::~PlotImageCache() {
     if (QCoreApplication::instance() == nullptr) static_cast<void>(mImage.release());
+    Drop();
 }
 
 bool PlotImageCache::Holds(int width, int height) const {
@@ -42,8 +43,9 @@ bool PlotImageCache::BeginCapture(PlotOpenGL& gl, int x, int y, int width, int h
                                                             QOpenGLFramebufferObject::CombinedDepthStencil,
                                                             GL_TEXTURE_2D, GL_RGBA8);
         mContext = context;
+        mContextGone = QObject::connect(context, &QOpenGLContext::aboutToBeDestroyed, [this] { Drop(); });
         if (!mImage->isValid()) {
-            mImage.reset();
+            Drop();
             f->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw));
             f->glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
             return false;
@@ -83,6 +85,7 @@ bool PlotImageCache::Show(int x, int y, int width, int height) {
 }
 
 void PlotImageCache::Drop() {
+    QObject::disconnect(mContextGone);
     mImage.reset();
     mContext = nullptr;
     mCaptured = false;

@@ -32,6 +32,7 @@ public:
     bool Show(int x, int y, int width, int height);
     // Forgets the image.
     void Drop();
+    bool HasImage() const { return mImage != nullptr; }
 
     // Plots draw straight into the frame while caching is off (comparison tests).
     static void SetEnabled(bool enabled) { mEnabled = enabled; }
@@ -42,6 +43,7 @@ private:
 
     std::unique_ptr<QOpenGLFramebufferObject> mImage;
     QOpenGLContext* mContext = nullptr;
+    QMetaObject::Connection mContextGone;   // drops the image with its context
     bool mCaptured = false;
     unsigned int mFrameDraw = 0;   // the frame's framebuffers while capturing
     unsigned int mFrameRead = 0;
