@@ -36,12 +36,6 @@ std::int32_t ReadInt32(const std::uint8_t* place) {
     return value;
 }
 
-void SetGlColor(COLORREF color, float alpha) {
-    float r = 0.0f, g = 0.0f, b = 0.0f;
-    PlotOpenGL::ColorToFloats(color, &r, &g, &b);
-    glColor4f(r, g, b, alpha);
-}
-
 // The records of the loaded data as the plane reads them in place.
 struct Records {
     const std::uint8_t* buffer = nullptr;
@@ -321,40 +315,22 @@ int DisplayPlot2D::DrawSpikes() {
         glShadeModel(GL_FLAT);
         glClearColor(0, 0, 0, 0);
     }
-    glBegin(GL_POINTS);
-    constexpr int kClusters = SpikeRecord::MaxUserClusters + 1;
-    std::array<COLORREF, kClusters> colors{};
-    std::array<int, kClusters> masks{};
-    for (int k = 0; k < kClusters; ++k) {
-        mClusterEngine->GetClusterColor(k, colors[k]);
-        if (!mClusterEngine->IsClusterSelected(k)) colors[k] = Dimmed(colors[k]);
-        masks[k] = k;
-        ClusterNumberToMask(masks[k]);
+    SpikePointArrays::Colouring colouring;
+    for (int k = 0; k < SpikePointArrays::NumClusters; ++k) {
+        const auto c = static_cast<std::size_t>(k);
+        mClusterEngine->GetClusterColor(k, colouring.colors[c]);
+        if (!mClusterEngine->IsClusterSelected(k)) colouring.colors[c] = Dimmed(colouring.colors[c]);
+        colouring.defined[c] = mClusterEngine->IsClusterDefined(k);
+        int mask = k;
+        ClusterNumberToMask(mask);
+        colouring.masks[c] = static_cast<std::uint32_t>(mask);
     }
-    const float alpha = mProperties.mAlphaLevel;
-    const int horizontalOffset = records.featureOffset + 4 * horizontal;
-    const int verticalOffset = records.featureOffset + 4 * vertical;
-    for (int k = 0; k < kClusters; ++k) {
-        if (!mClusterEngine->IsClusterDefined(k)) continue;
-        SetGlColor(colors[k], alpha);
-        for (int r = 0; r < records.count; ++r) {
-            const int m = records.Mask(r);
-            if (k != 0 && (m & masks[k]) == 0) continue;
-            const std::uint8_t* record = records.Record(r);
-            const GLint x = ReadInt32(record + horizontalOffset);
-            const GLint y = ReadInt32(record + verticalOffset);
-            if (m == masks[k]) {
-                glVertex3i(x, y, 0);
-                continue;
-            }
-            int j = m;
-            PickRandomCluster(j);
-            SetGlColor(colors[static_cast<std::size_t>(std::clamp(j, 0, kClusters - 1))], alpha);
-            glVertex3i(x, y, 0);
-            SetGlColor(colors[k], alpha);
-        }
+    colouring.alpha = mProperties.mAlphaLevel;
+    colouring.everyPass = mProperties.mAlphaBlending;
+    if (mCoordinates.Count() > 0) {
+        mPoints.Prepare(mCoordinates, colouring);
+        mPoints.Draw();
     }
-    glEnd();
     if (mProperties.mAlphaBlending) glDisable(GL_BLEND);
     return StatusOk;
 }

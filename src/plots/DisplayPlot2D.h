@@ -20,6 +20,7 @@
 #include "plots/DisplayPlot.h"
 #include "plots/PlotPropertiesDialogs.h"
 #include "plots/SpikeCoordinates.h"
+#include "plots/SpikePointArrays.h"
 #include "plots/WaveformToolTip.h"
 
 class DisplayPlot2D : public DisplayPlot {
@@ -152,4 +153,6 @@ private:
     // The spikes' horizontal and vertical feature values as of the last rebuild, for the
     // pick.
     SpikeCoordinates mCoordinates;
+    // The points of the picture, kept while only the view moves.
+    SpikePointArrays mPoints;
 };

@@ -29,12 +29,6 @@ void SetCursor(platform::CursorShape shape) {
     if (Ostrevant3DBase::mWindowRequests != nullptr) Ostrevant3DBase::mWindowRequests->SetCursor(shape);
 }
 
-void SetGlColor(COLORREF color, float alpha) {
-    float r = 0.0f, g = 0.0f, b = 0.0f;
-    PlotOpenGL::ColorToFloats(color, &r, &g, &b);
-    glColor4f(r, g, b, alpha);
-}
-
 // Degrees away from edge-on, 0..90, of an angle taken modulo 180.
 int FoldedAngle(float angle) {
     int a = std::abs(static_cast<int>(angle) % 180);
@@ -123,48 +117,26 @@ void DisplayPlot3D::DrawSpikePoints() {
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     }
     glPointSize(mProperties.mPointSize);
-    glBegin(GL_POINTS);
-
-    constexpr int kClusters = SpikeRecord::MaxUserClusters + 1;
-    COLORREF colors[kClusters] = {};
-    std::uint32_t masks[kClusters] = {};
-    for (int c = 0; c < kClusters; ++c) {
-        colors[c] = ClusterDisplayColor(c);
-        int mask = c;
-        if (c != 0 && ClusterNumberToMask(mask) == 0) masks[c] = static_cast<std::uint32_t>(mask);
-    }
 
     int fx = 0, fy = 0, fz = 0;
-    const std::uint8_t* buffer = mSpikeData != nullptr ? mSpikeData->GetRecordBuffer() : nullptr;
     // The pick reads the points of the picture being drawn.
     if (!AxisFeatures(fx, fy, fz) || !mCoordinates.Refresh(mSpikeData, {fx, fy, fz}, 3)) mCoordinates.Clear();
-    if (buffer != nullptr && mClusterEngine != nullptr && AxisFeatures(fx, fy, fz)) {
-        const int count = mSpikeData->GetNumRecords();
-        const int size = mSpikeData->GetRecordSize();
-        const int featureOffset = mSpikeData->GetFeatureOffset();
-        const int maskOffset = mSpikeData->GetClusterMaskOffset();
-        const float alpha = mProperties.mAlphaLevel;
-        for (int c = 0; c < kClusters; ++c) {
-            if (!mClusterEngine->IsClusterDefined(c)) continue;
-            SetGlColor(colors[c], alpha);
-            for (int i = 0; i < count; ++i) {
-                const std::uint8_t* record = buffer + static_cast<std::size_t>(i) * size;
-                const std::uint32_t mask = SpikeRecord::Load<std::uint32_t>(record + maskOffset);
-                if (c != 0 && (mask & masks[c]) == 0) continue;
-                const auto feature = [&](int f) { return SpikeRecord::Load<std::int32_t>(record + featureOffset + 4 * f); };
-                if (mask == masks[c]) {
-                    glVertex3i(feature(fx), feature(fy), feature(fz));
-                    continue;
-                }
-                int other = static_cast<int>(mask);
-                PickRandomCluster(other);
-                SetGlColor(colors[other], alpha);
-                glVertex3i(feature(fx), feature(fy), feature(fz));
-                SetGlColor(colors[c], alpha);
-            }
+    if (mCoordinates.Count() > 0 && mClusterEngine != nullptr) {
+        SpikePointArrays::Colouring colouring;
+        for (int c = 0; c < SpikePointArrays::NumClusters; ++c) {
+            const auto k = static_cast<std::size_t>(c);
+            colouring.colors[k] = ClusterDisplayColor(c);
+            colouring.defined[k] = mClusterEngine->IsClusterDefined(c);
+            int mask = c;
+            if (c != 0 && ClusterNumberToMask(mask) == 0) colouring.masks[k] = static_cast<std::uint32_t>(mask);
         }
+        colouring.alpha = mProperties.mAlphaLevel;
+        colouring.everyPass = blending;
+        mPoints.Prepare(mCoordinates, colouring);
+        mPoints.Draw();
+    } else {
+        mPoints.Clear();
     }
-    glEnd();
     if (blending) glDisable(GL_BLEND);
 }
 

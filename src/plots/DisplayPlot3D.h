@@ -16,6 +16,7 @@
 #include "plots/DisplayPlot.h"
 #include "plots/PlotPropertiesDialogs.h"
 #include "plots/SpikeCoordinates.h"
+#include "plots/SpikePointArrays.h"
 #include "plots/WaveformToolTip.h"
 #include "render/Camera3D.h"
 
@@ -110,4 +111,6 @@ private:
     std::vector<int> mTickLabelsDrawn;
     // The spikes' X, Y and Z feature values as of the last rebuild, for the pick.
     SpikeCoordinates mCoordinates;
+    // The points of the picture, kept while only the view moves.
+    SpikePointArrays mPoints;
 };

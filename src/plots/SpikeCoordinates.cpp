@@ -8,31 +8,47 @@
 
 bool SpikeCoordinates::Refresh(const SpikeDataContainerInterface* data, const std::array<int, 3>& features,
                                int dims) {
-    Clear();
     const std::uint8_t* buffer = data != nullptr ? data->GetRecordBuffer() : nullptr;
-    if (buffer == nullptr || dims < 1 || dims > 3) return false;
-    const int count = data->GetNumRecords();
-    const int size = data->GetRecordSize();
-    const int featureOffset = data->GetFeatureOffset();
-    if (count <= 0 || size <= 0 || featureOffset < 0) return false;
+    const int count = buffer != nullptr ? data->GetNumRecords() : 0;
+    const int size = buffer != nullptr ? data->GetRecordSize() : 0;
+    const int featureOffset = buffer != nullptr ? data->GetFeatureOffset() : -1;
+    const int maskOffset = buffer != nullptr ? data->GetClusterMaskOffset() : -1;
     std::array<int, 3> offsets{};
-    for (int d = 0; d < dims; ++d) {
+    bool usable = count > 0 && size > 0 && featureOffset >= 0 && maskOffset >= 0 && maskOffset + 4 <= size &&
+                  dims >= 1 && dims <= 3;
+    for (int d = 0; usable && d < dims; ++d) {
         const int f = features[static_cast<std::size_t>(d)];
-        if (f < 0 || f >= SpikeRecord::NumFeatures || featureOffset + 4 * (f + 1) > size) return false;
+        usable = f >= 0 && f < SpikeRecord::NumFeatures && featureOffset + 4 * (f + 1) <= size;
         offsets[static_cast<std::size_t>(d)] = featureOffset + 4 * f;
     }
+    if (!usable) {
+        Clear();
+        return false;
+    }
 
-    mValues.resize(static_cast<std::size_t>(count) * dims);
+    // Values that are already there are compared as they are copied, so that a picture
+    // drawn from them knows whether anything moved.
+    const std::size_t total = static_cast<std::size_t>(count) * dims;
+    bool changed = mValues.size() != total || mMasks.size() != static_cast<std::size_t>(count);
+    mValues.resize(total);
+    mMasks.resize(static_cast<std::size_t>(count));
     std::int32_t* out = mValues.data();
+    std::uint32_t* masks = mMasks.data();
+    std::uint32_t differs = 0;
     std::int64_t largest = 0;
     for (int i = 0; i < count; ++i) {
         const std::uint8_t* record = buffer + static_cast<std::size_t>(i) * size;
         for (int d = 0; d < dims; ++d) {
             const auto value = SpikeRecord::Load<std::int32_t>(record + offsets[static_cast<std::size_t>(d)]);
             largest = std::max(largest, std::abs(static_cast<std::int64_t>(value)));
+            differs |= static_cast<std::uint32_t>(*out ^ value);
             *out++ = value;
         }
+        const auto mask = SpikeRecord::Load<std::uint32_t>(record + maskOffset);
+        differs |= masks[i] ^ mask;
+        masks[i] = mask;
     }
+    if (changed || differs != 0) ++mGeneration;
     mCount = count;
     mDims = dims;
     mFeatures = features;
@@ -56,7 +72,9 @@ bool SpikeCoordinates::MakeCurrent(const SpikeDataContainerInterface* data, cons
 }
 
 void SpikeCoordinates::Clear() {
+    if (mCount != 0 || !mValues.empty()) ++mGeneration;
     mValues.clear();
+    mMasks.clear();
     mCount = 0;
     mDims = 0;
     mBuffer = nullptr;

@@ -1,0 +1,53 @@
+#pragma once
+// SpikePointArrays: a scatter plot's spikes as one vertex array of positions and colours
+// in drawing order, drawn as GL_POINTS with one call. The plots colour spikes in passes,
+// one for each defined cluster in ascending order (cluster 0 takes every spike, the
+// others their members); a spike drawn more than once lands on the same point again,
+// so without blending only its last drawing shows and the array holds each spike once,
+// in the order of its last pass; with blending every drawing counts and the array
+// holds them all in pass order. The arrays are made again only when the spikes, their
+// masks or the cluster colours changed: a view that only moved draws the same array.
+// Owned by its plot; user-interface thread only, with the plot's GL context current.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "clusters/ColorRef.h"
+
+class SpikeCoordinates;
+
+class SpikePointArrays {
+public:
+    static constexpr int NumClusters = 33;   // clusters 0 to 32
+
+    struct Colouring {
+        std::array<COLORREF, NumClusters> colors{};   // as shown (dimmed when not selected)
+        std::array<bool, NumClusters> defined{};
+        std::array<std::uint32_t, NumClusters> masks{};   // cluster c's bit; 0 for cluster 0
+        float alpha = 1.0f;
+        bool everyPass = false;   // blending: every drawing of a spike counts
+        friend bool operator==(const Colouring&, const Colouring&) = default;
+    };
+
+    // Makes the arrays from the spikes' coordinates (2 or 3 a spike; a plane's lie at
+    // depth 0) unless they were made from the same coordinates and colouring. A spike
+    // in several clusters takes the colour of one of them, drawn at random when the
+    // arrays are made. True when they were made anew.
+    bool Prepare(const SpikeCoordinates& coordinates, const Colouring& colouring);
+    // One GL_POINTS draw of the arrays in the current view, point size and blending.
+    void Draw() const;
+    void Clear();
+
+    int VertexCount() const { return mCount; }
+
+private:
+    std::vector<std::int32_t> mPositions;   // mDims values a vertex
+    std::vector<std::uint8_t> mColours;     // RGBA a vertex
+    int mCount = 0;
+    int mDims = 0;
+    bool mMade = false;
+    std::uint64_t mGeneration = 0;
+    const SpikeCoordinates* mSource = nullptr;
+    Colouring mColouring;
+};

@@ -1,0 +1,153 @@
+// The spikes drawn as one vertex array must show the same pixels as the pass-by-pass
+// drawing: every defined cluster in ascending order, cluster 0 taking every spike, each
+// spike in its cluster's colour (one of its clusters' for a spike in several), with and
+// without blending, in a plane and in depth.
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+#include <cstring>
+#include <vector>
+
+#include "PlotFrameSupport.h"
+#include "SyntheticDataSet.h"
+#include "context/SpikeRecord.h"
+#include "data/SpikeDataContainer.h"
+#include "plots/SpikeCoordinates.h"
+#include "plots/SpikePointArrays.h"
+
+namespace {
+
+constexpr int kSize = 64;
+constexpr int kSpikes = 3000;
+constexpr int kRecordSize = 112;
+
+class SpikePointArraysTest : public OffscreenPlotFrame {
+protected:
+    void SetUp() override {
+        OffscreenPlotFrame::SetUp();
+        std::uint8_t* place = nullptr;
+        ASSERT_EQ(mData.AddRecords(kSpikes, kRecordSize, place), 0);
+        std::memset(place, 0, static_cast<std::size_t>(kSpikes) * kRecordSize);
+        // Spikes crowd a small grid, so that many share a pixel; cluster 4 is not defined,
+        // and clusters 2 and 3 share a colour, so a spike in both draws the same whatever
+        // cluster is drawn for it.
+        const std::uint32_t masks[] = {0x0, 0x1, 0x2, 0x4, 0x6, 0x8, 0x6, 0x1};
+        std::uint32_t seed = 7;
+        auto next = [&seed](int n) {
+            seed = seed * 1664525u + 1013904223u;
+            return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(n));
+        };
+        for (int i = 0; i < kSpikes; ++i) {
+            std::uint8_t* record = place + static_cast<std::size_t>(i) * kRecordSize;
+            const std::int32_t values[3] = {next(24) - 12, next(24) - 12, next(9) - 4};
+            std::memcpy(record + SpikeRecord::FeatureOffset, values, sizeof values);
+            const std::uint32_t mask = masks[next(8)];
+            std::memcpy(record + SpikeRecord::ClusterMaskOffset, &mask, 4);
+        }
+        mColouring.colors = {};
+        const COLORREF colours[] = {0x808080, 0x0000FF, 0x00FF00, 0x00FF00, 0xFF0000};
+        for (int c = 0; c < 5; ++c) mColouring.colors[static_cast<std::size_t>(c)] = colours[c];
+        for (int c = 0; c < 4; ++c) mColouring.defined[static_cast<std::size_t>(c)] = true;
+        for (int c = 1; c < SpikePointArrays::NumClusters; ++c) mColouring.masks[static_cast<std::size_t>(c)] = 1u << (c - 1);
+        mColouring.alpha = 0.5f;
+    }
+
+    void View(bool blending) {
+        Begin(kSize, kSize);
+        Ostrevant3DBase::mPlotOpenGL.SetOrthoView(0, 0, kSize, kSize, -16, 16, -16, 16, -10, 10);
+        glPointSize(1.0f);
+        if (blending) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        }
+    }
+
+    // The drawing pass by pass, one vertex at a time.
+    QImage PassByPass(int dims, bool blending) {
+        View(blending);
+        glBegin(GL_POINTS);
+        for (int c = 0; c < SpikePointArrays::NumClusters; ++c) {
+            if (!mColouring.defined[static_cast<std::size_t>(c)]) continue;
+            for (int i = 0; i < kSpikes; ++i) {
+                const std::uint8_t* record = mData.GetRecordBuffer() + static_cast<std::size_t>(i) * kRecordSize;
+                const std::uint32_t mask = SpikeRecord::CellNumber(record);
+                if (c != 0 && (mask & mColouring.masks[static_cast<std::size_t>(c)]) == 0) continue;
+                int shown = c;
+                if (mask != mColouring.masks[static_cast<std::size_t>(c)]) {
+                    shown = static_cast<int>(mask);
+                    Ostrevant3DBase::PickRandomCluster(shown);
+                }
+                float r = 0, g = 0, b = 0;
+                PlotOpenGL::ColorToFloats(mColouring.colors[static_cast<std::size_t>(shown)], &r, &g, &b);
+                glColor4f(r, g, b, mColouring.alpha);
+                glVertex3i(SpikeRecord::Feature(record, 0), SpikeRecord::Feature(record, 1),
+                           dims == 3 ? SpikeRecord::Feature(record, 2) : 0);
+            }
+        }
+        glEnd();
+        glDisable(GL_BLEND);
+        return Present();
+    }
+
+    QImage AsOneArray(int dims, bool blending) {
+        SpikeCoordinates coordinates;
+        EXPECT_TRUE(coordinates.Refresh(&mData, {0, 1, 2}, dims));
+        SpikePointArrays points;
+        SpikePointArrays::Colouring colouring = mColouring;
+        colouring.everyPass = blending;
+        EXPECT_TRUE(points.Prepare(coordinates, colouring));
+        EXPECT_FALSE(points.Prepare(coordinates, colouring)) << "nothing changed";
+        View(blending);
+        points.Draw();
+        glDisable(GL_BLEND);
+        return Present();
+    }
+
+    SpikeDataContainer mData;
+    SpikePointArrays::Colouring mColouring;
+};
+
+TEST_F(SpikePointArraysTest, OneArrayShowsWhatThePassesShow) {
+    for (const int dims : {2, 3})
+        for (const bool blending : {false, true}) {
+            const QImage expected = PassByPass(dims, blending);
+            const QImage actual = AsOneArray(dims, blending);
+            int differ = 0, lit = 0;
+            for (int y = 0; y < kSize; ++y)
+                for (int x = 0; x < kSize; ++x) {
+                    differ += At(actual, x, y) != At(expected, x, y) ? 1 : 0;
+                    lit += At(expected, x, y) != 0 ? 1 : 0;
+                }
+            EXPECT_EQ(differ, 0) << dims << " " << blending;
+            EXPECT_GT(lit, 400) << dims << " " << blending;
+        }
+}
+
+TEST_F(SpikePointArraysTest, NewMasksOrColoursMakeTheArraysAgain) {
+    SpikeCoordinates coordinates;
+    ASSERT_TRUE(coordinates.Refresh(&mData, {0, 1, 2}, 2));
+    SpikePointArrays points;
+    EXPECT_TRUE(points.Prepare(coordinates, mColouring));
+    EXPECT_FALSE(points.Prepare(coordinates, mColouring));
+    // Every spike is drawn once: cluster 0 is defined.
+    EXPECT_EQ(points.VertexCount(), kSpikes);
+
+    SpikePointArrays::Colouring selected = mColouring;
+    selected.colors[1] = 0x00007F;
+    EXPECT_TRUE(points.Prepare(coordinates, selected));
+
+    ASSERT_TRUE(coordinates.Refresh(&mData, {0, 1, 2}, 2));
+    EXPECT_FALSE(points.Prepare(coordinates, selected)) << "the same records again";
+    std::uint8_t* first = mData.GetRecordBuffer();
+    const std::uint32_t mask = 0x4;
+    std::memcpy(first + SpikeRecord::ClusterMaskOffset, &mask, 4);
+    ASSERT_TRUE(coordinates.Refresh(&mData, {0, 1, 2}, 2));
+    EXPECT_TRUE(points.Prepare(coordinates, selected)) << "a mask changed in place";
+
+    // Without cluster 0 only members of defined clusters are drawn.
+    selected.defined[0] = false;
+    EXPECT_TRUE(points.Prepare(coordinates, selected));
+    EXPECT_LT(points.VertexCount(), kSpikes);
+}
+
+}  // namespace
