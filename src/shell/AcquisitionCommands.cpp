@@ -18,6 +18,7 @@
 #include "platform/RestoreCursor.h"
 #include "platform/UserPrompts.h"
 #include "shell/AcquisitionDialogs.h"
+#include "shell/ClusterDefinitionFiles.h"
 
 namespace {
 const char* const kVersionFailure = "Error: Unable to send Talvex command -GetVistrelVersionNumber";
@@ -290,6 +291,22 @@ void AcquisitionCommands::SendCluster() {
                                  "if you are sure they were created from the same data source\n"
                                  " using the same features.\n\nAre you sure you want to send this?",
                                  platform::PromptButtons::YesNo, platform::PromptIcon::Question) !=
+                platform::PromptAnswer::Yes)
+            return;
+    }
+
+    // The acquisition program's clusters are cleared and rebuilt from the boundaries:
+    // clusters cut with a lasso, made by KlustaKwik or read from timestamp files have
+    // none, and would silently be missing there.
+    const std::vector<int> missing = ClusterDefinitionFiles::ClustersWithoutBoundaries(*engine);
+    if (!missing.empty()) {
+        platform::UserPrompts* prompts = Ostrevant3DBase::mUserPrompts;
+        if (prompts == nullptr ||
+            prompts->ShowMessage(ClusterDefinitionFiles::ClustersHave(missing) +
+                                     " no boundaries and cannot be sent: the acquisition program's clusters are "
+                                     "replaced by the others.  Cluster/Create All Boundaries from Assignments "
+                                     "makes boundaries from the spikes of every cluster.  Send anyway?",
+                                 platform::PromptButtons::YesNo, platform::PromptIcon::Warning) !=
                 platform::PromptAnswer::Yes)
             return;
     }

@@ -104,6 +104,11 @@ std::vector<int> ClusterDefinitionFiles::ClustersWithoutBoundaries(ClusterEngine
     return clusters;
 }
 
+std::string ClusterDefinitionFiles::ClustersHave(const std::vector<int>& clusters) {
+    return clusters.size() == 1 ? "Cluster " + ClusterList(clusters) + " has"
+                                : "Clusters " + ClusterList(clusters) + " have";
+}
+
 ClusterDefinitionFiles::FileKind ClusterDefinitionFiles::KindOf(const std::string& path) {
     const std::string fileName = std::filesystem::path(path).filename().string();
     const auto dot = fileName.rfind('.');
@@ -126,8 +131,7 @@ bool ClusterDefinitionFiles::SaveClusterFile() {
     // files would silently be missing from it.
     const std::vector<int> missing = ClustersWithoutBoundaries(*engine);
     if (!missing.empty()) {
-        const std::string which = missing.size() == 1 ? "Cluster " + ClusterList(missing) + " has"
-                                                      : "Clusters " + ClusterList(missing) + " have";
+        const std::string which = ClustersHave(missing);
         const std::string them = missing.size() == 1 ? "it" : "them";
         if (prompts->ShowMessage(which + " no boundaries, so this cluster file cannot restore " + them +
                                      ".  Cluster/Create All Boundaries from Assignments makes boundaries from the "

@@ -27,6 +27,8 @@ public:
     // The defined clusters 1..32 that have no boundary, so that a cluster file cannot
     // restore them, in increasing order.
     static std::vector<int> ClustersWithoutBoundaries(ClusterEngineInterface& engine);
+    // The start of a sentence about clusters: "Cluster 2 has", "Clusters 2, 5 and 7 have".
+    static std::string ClustersHave(const std::vector<int>& clusters);
     // By the chosen name, in any letter case: extension "mcf", else KlustaKwik's ".clu"
     // or ".clu." followed by an electrode number (".clu.1"), else neither.
     static FileKind KindOf(const std::string& path);

@@ -524,6 +524,40 @@ TEST_F(AcquisitionCommandsTest, SendRefusalsSendNothing) {
     EXPECT_TRUE(RequestsFrom("-ClearClusters").empty());
 }
 
+TEST_F(AcquisitionCommandsTest, SendWarnsOfClustersWithoutBoundariesBeforeReplacingThoseOfTheProgram) {
+    using platform::PromptAnswer;
+    const std::string warning =
+        "Cluster 2 has no boundaries and cannot be sent: the acquisition program's clusters are replaced by the "
+        "others.  Cluster/Create All Boundaries from Assignments makes boundaries from the spikes of every "
+        "cluster.  Send anyway?";
+    LoadRecords();
+    // Cluster 1 cut by a range; cluster 2 as a lasso or KlustaKwik leaves it, without boundary.
+    ASSERT_EQ(mEngine.NewCluster(), 0);
+    ASSERT_EQ(mEngine.NewCluster(), 0);
+    ASSERT_EQ(mEngine.SetRange(1, 0, 50, 10), 0);
+    Ostrevant3DBase::mOnlineData = true;
+    Ostrevant3DBase::mDataName = "TT1";
+    for (const PromptAnswer answer : {PromptAnswer::No, PromptAnswer::Yes}) {
+        SCOPED_TRACE(answer == PromptAnswer::Yes ? "sent anyway" : "declined");
+        StartServer().AddEntity({"TT1", "TTScAcqEnt", 304, {}});
+        mPrompts.Clear();
+        mPrompts.QueueAnswer(answer);
+        mDialogs.pick = {"TT1"};
+        Commands().SendCluster();
+        EXPECT_EQ(mPrompts.Messages(), std::vector<std::string>{warning});
+        if (answer == PromptAnswer::No) {
+            EXPECT_EQ(mServer->MessageConnections(), 0) << "nothing is cleared in the program";
+        } else {
+            const auto sent = RequestsFrom("-ClearClusters");
+            ASSERT_EQ(sent.size(), 2u);
+            EXPECT_EQ(sent[1], "-SetClusterBoundary \"TT1\" 1 \"Range 0 50 10 \"");
+        }
+        mCommands.reset();
+        mClient.reset();
+        mServer.reset();
+    }
+}
+
 TEST(VistrelObjectDialogTest, OffersEntitiesByTypeAndPreselectsByPrefix) {
     struct Case {
         std::string filter;
