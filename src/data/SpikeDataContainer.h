@@ -8,6 +8,9 @@
 // copy and the feature set. Questions and messages go through
 // Ostrevant3DBase::mUserPrompts (none shown when it is null). User-interface thread
 // only; long loops over the records spread over worker threads and wait for them.
+// Reading and writing a spike file show their progress through
+// Ostrevant3DBase::mProgressReporter, where the user may stop them: a stopped open keeps
+// the loaded data, a stopped save leaves the file as it was.
 
 #include <array>
 #include <cstdint>
@@ -27,6 +30,9 @@
 #include "platform/UserPrompts.h"
 
 class AtomicFileWriter;
+namespace platform {
+class ProgressScope;
+}
 class FeatureDialogRunner;
 class KlustaKwikDialogRunner;
 
@@ -164,7 +170,7 @@ private:
     // The header block (or, for data without one, a header made for it) and the records
     // with their lowest cluster numbers; false when the writer failed.
     bool WriteHeader(AtomicFileWriter& writer) const;
-    bool WriteAllRecords(AtomicFileWriter& writer) const;
+    bool WriteAllRecords(AtomicFileWriter& writer, platform::ProgressScope& progress) const;
 
     std::string mFilePath;          // the path opened or last saved to; empty for online data
     // No file stays open between operations: opening and saving each use their own.

@@ -29,6 +29,7 @@
 #include "data/MvlFileIO.h"
 #include "data/ReadOnlyFile.h"
 #include "data/SpikeDataContainer.h"
+#include "platform/ProgressReporter.h"
 #include "platform/UserPrompts.h"
 
 namespace {
@@ -113,6 +114,19 @@ std::optional<std::uint64_t> AvailableMemoryBytes(const std::string& memInfoPath
         return kilobytes * 1024;
     }
     return std::nullopt;
+}
+
+// Files are read and written in pieces of this size, each a step of the progress shown.
+constexpr std::size_t FilePieceBytes = std::size_t{1} << 20;
+
+// "3.0 of 12.5 MB read"
+std::string ProgressText(std::size_t done, std::size_t total, const char* verb) {
+    return FormatC("%.1f of %.1f MB %s", static_cast<double>(done) / 1048576.0, static_cast<double>(total) / 1048576.0,
+                   verb);
+}
+
+int Percent(std::size_t done, std::size_t total) {
+    return total == 0 ? 100 : static_cast<int>(static_cast<double>(done) * 100.0 / static_cast<double>(total));
 }
 
 bool BlockHasHeaderMagic(const std::uint8_t* block) {
@@ -372,7 +386,18 @@ int SpikeDataContainer::ReadRecords(const std::string& path, std::FILE* file, st
         ShowMessage("Error reading from file, unable to read intended amount of data, bytes read = 0");
         return StatusFailed;
     }
-    const std::size_t read = std::fread(incoming.records.get(), 1, bytes, file);
+    // Read in pieces, so that a large file shows its progress and can be given up; the
+    // loaded data is not touched meanwhile.
+    platform::ProgressScope progress(mProgressReporter, "Opening " + path);
+    std::size_t read = 0;
+    while (read < bytes) {
+        progress.Update(ProgressText(read, bytes, "read"), Percent(read, bytes));
+        if (progress.Cancelled()) return StatusFailed;
+        const std::size_t piece = std::min(FilePieceBytes, bytes - read);
+        const std::size_t got = std::fread(incoming.records.get() + read, 1, piece, file);
+        read += got;
+        if (got != piece) break;
+    }
     if (read != bytes) {
         ShowMessage("Error reading from file, unable to read intended amount of data, bytes read = " +
                     std::to_string(read));
@@ -425,7 +450,10 @@ int SpikeDataContainer::SaveSpikeFile() {
     }
 
     AtomicFileWriter writer(path);
-    if (!writer.Open() || !WriteHeader(writer) || !WriteAllRecords(writer) || !writer.Commit()) {
+    platform::ProgressScope progress(mProgressReporter, "Saving " + path);
+    if (!writer.Open() || !WriteHeader(writer) || !WriteAllRecords(writer, progress) || !writer.Commit()) {
+        // A save the user stopped leaves the file as it was, which is all there is to say.
+        if (progress.Cancelled()) return StatusFailed;
         ShowMessage("Error saving spike file " + path + ": " + writer.ErrorText() + ".  The file was not changed.");
         return StatusFailed;
     }
@@ -475,13 +503,16 @@ std::array<std::uint8_t, SpikeDataContainer::HeaderSize> SpikeDataContainer::Hea
     return block;
 }
 
-bool SpikeDataContainer::WriteAllRecords(AtomicFileWriter& writer) const {
+bool SpikeDataContainer::WriteAllRecords(AtomicFileWriter& writer, platform::ProgressScope& progress) const {
     // The masks become cluster numbers in a copy, chunk by chunk: the records in memory
     // and the undo copy of the masks stay as they are.
     const std::size_t recordSize = static_cast<std::size_t>(mRecordSize);
-    const std::size_t perChunk = std::max<std::size_t>(1, (std::size_t{1} << 20) / recordSize);
+    const std::size_t perChunk = std::max<std::size_t>(1, FilePieceBytes / recordSize);
+    const std::size_t total = static_cast<std::size_t>(mNumRecords) * recordSize;
     std::vector<std::uint8_t> chunk(perChunk * recordSize);
     for (std::size_t first = 0; first < static_cast<std::size_t>(mNumRecords); first += perChunk) {
+        progress.Update(ProgressText(first * recordSize, total, "written"), Percent(first * recordSize, total));
+        if (progress.Cancelled()) return false;
         const std::size_t n = std::min(perChunk, static_cast<std::size_t>(mNumRecords) - first);
         std::memcpy(chunk.data(), mRecords.get() + first * recordSize, n * recordSize);
         for (std::size_t r = 0; r < n; ++r) {

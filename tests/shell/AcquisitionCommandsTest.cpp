@@ -337,6 +337,7 @@ TEST_F(AcquisitionCommandsTest, GetAsksBeforeReplacingALoadedFile) {
 
 TEST_F(AcquisitionCommandsTest, AStoppedPullKeepsTheDataAndTheNextOneConnectsAnew) {
     LoadFile();
+    mProgress = platform::ScriptedProgressReporter();   // the file's own progress is not of interest here
     const Sorting before = CurrentSorting();
     StartServer().AddEntity({"TT1", "TTScAcqEnt", 304, TetrodeRecords(2000)});
     mDialogs.pick = {"TT1"};
