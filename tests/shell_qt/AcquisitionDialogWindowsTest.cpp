@@ -47,6 +47,29 @@ TEST_F(AcquisitionDialogWindowsTest, EntityListShowsOfferedRowsAndReturnsTheSele
     EXPECT_EQ(dialog.mSelectedObjects, std::vector<std::string>{"SC1"});
 }
 
+TEST_F(AcquisitionDialogWindowsTest, EntityButtonWaitsForAChosenEntity) {
+    VistrelObjectDialog dialog;
+    dialog.mObjectNames = {"TT1", "TT2"};
+    dialog.mObjectTypes = {"TTScAcqEnt", "TTScAcqEnt"};
+    dialog.mAllowMultiple = false;
+    VistrelObjectWindow window(dialog);
+    window.List()->setCurrentItem(window.List()->topLevelItem(0), 0, QItemSelectionModel::NoUpdate);
+    EXPECT_FALSE(window.OkButton()->isEnabled()) << "nothing chosen: the focused row is no choice";
+    window.List()->topLevelItem(1)->setSelected(true);
+    EXPECT_TRUE(window.OkButton()->isEnabled());
+    window.List()->clearSelection();
+    EXPECT_FALSE(window.OkButton()->isEnabled());
+    window.List()->topLevelItem(0)->setSelected(true);
+    window.OkButton()->click();
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.mSelectedObjects, std::vector<std::string>{"TT1"});
+
+    // A preselected entity can be taken at once.
+    dialog.mSelectedObjects = {"TT2"};
+    VistrelObjectWindow preselected(dialog);
+    EXPECT_TRUE(preselected.OkButton()->isEnabled());
+}
+
 TEST_F(AcquisitionDialogWindowsTest, RemoteHostOpensWithTheHostAndReturnsTheEntry) {
     RemoteHostDialog dialog;
     dialog.mHostName = "localhost";

@@ -32,6 +32,11 @@ VistrelObjectWindow::VistrelObjectWindow(VistrelObjectDialog& dialog, QWidget* p
 
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     mOkButton->setDefault(true);
+    // Without a chosen entity the button would do nothing: it waits for a choice, and
+    // the row that merely has the focus does not count as one.
+    auto offerOk = [this] { mOkButton->setEnabled(!mList->selectedItems().isEmpty()); };
+    offerOk();
+    connect(mList, &QTreeWidget::itemSelectionChanged, this, offerOk);
     connect(mOkButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout;
