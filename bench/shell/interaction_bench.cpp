@@ -125,8 +125,8 @@ public:
         glFinish();
     }
 
-    // Opens the file through the File Explorer path, the feature dialog answered with
-    // OK; the times of the open up to the dialog and from the dialog to the frame.
+    // Opens the file with Open Spike File, the file chooser and the feature dialog
+    // answered; the times of the open up to the dialog and from the dialog to the frame.
     void Open(double* open, double* firstFrame) {
         Ostrevant3DBase::mSpikeDataContainerInstance.ClearData();
         Ostrevant3DBase::mClusterEngine->DeleteAllClusters();
@@ -136,8 +136,9 @@ public:
             ok = Clock::now();
             return true;
         });
+        mPrompts.QueuePath(mPath);
         const Clock::time_point start = Clock::now();
-        Frame().OnDblClickFileList(QString::fromStdString(mPath));
+        Frame().OnOpenSpikeFile();
         Finish();
         const Clock::time_point end = Clock::now();
         *open = Seconds(start, ok);
@@ -209,16 +210,20 @@ private:
 
 Session* theSession = nullptr;
 
-// One input step, from the event to the finished frame.
+// One input step, from the event to the finished frame. The view draws its frame
+// before the event handler returns; a step whose frame is only requested (a pick asks
+// for its marker) has it drawn at once within the time, as the view draws it. Showing
+// the frame on the screen is left out, as the baselines leave it out.
 template <typename Step>
-void TimeSteps(benchmark::State& state, const std::string& name, Step step) {
+void TimeSteps(benchmark::State& state, const std::string& name, Step step, bool postedFrame = false) {
     int i = 0;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         step(i++);
-        QApplication::processEvents();   // a redraw the step posted
+        if (postedFrame) theSession->View().RedrawNow();
         theSession->Finish();
         Record(state, name, Seconds(start, Clock::now()));
+        QApplication::processEvents();
     }
 }
 
@@ -337,9 +342,9 @@ BENCHMARK(BM_ChangeXFeature)->UseManualTime()->Unit(benchmark::kMillisecond)->It
 
 void Pick(benchmark::State& state, const std::string& name) {
     const QPoint centre = theSession->MainPlotRect().center();
-    TimeSteps(state, name, [&](int i) {
-        theSession->Move(centre + QPoint(i % 7, i % 5), Qt::RightButton, Qt::ShiftModifier);
-    });
+    TimeSteps(
+        state, name,
+        [&](int i) { theSession->Move(centre + QPoint(i % 7, i % 5), Qt::RightButton, Qt::ShiftModifier); }, true);
     theSession->Move(centre, Qt::NoButton, Qt::NoModifier);
     QApplication::processEvents();
 }

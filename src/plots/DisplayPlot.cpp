@@ -168,6 +168,11 @@ void DisplayPlot::DrawDebugTime(Clock::time_point start) {
     mPlotOpenGL.Flush();
 }
 
+ScatterSpikes& DisplayPlot::Scatter() {
+    static ScatterSpikes scatter;
+    return scatter;
+}
+
 COLORREF DisplayPlot::ClusterDisplayColor(int cluster) {
     COLORREF color = 0;
     if (mClusterEngine == nullptr) return color;

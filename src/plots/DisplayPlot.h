@@ -15,6 +15,7 @@
 #include "plots/AsyncKeyState.h"
 #include "plots/DisplayPlotInterface.h"
 #include "plots/PlotDisplayProperties.h"
+#include "plots/ScatterSpikes.h"
 #include "render/PlotImageCache.h"
 
 class DisplayPlot : public DisplayPlotInterface, public Ostrevant3DBase {
@@ -85,6 +86,8 @@ protected:
     void DrawDebugTime(Clock::time_point start);
     // The plot's orthographic view in plot coordinates, depth -1 to 1.
     void SetPlotOrthoView();
+    // The spikes as the scatter plots show them.
+    static ScatterSpikes& Scatter();
     // A cluster's colour as the plots show it: halved when the cluster is not selected.
     static COLORREF ClusterDisplayColor(int cluster);
 

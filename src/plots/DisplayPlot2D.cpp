@@ -294,6 +294,12 @@ int DisplayPlot2D::DrawAxes() {
     return StatusOk;
 }
 
+int DisplayPlot2D::AxisComponent(bool horizontal) const {
+    // X, Y, Z are components 0, 1, 2: XY takes (0, 1), YZ (1, 2), XZ (0, 2).
+    if (horizontal) return mPlotId == PlotIdPlaneYZ ? 1 : 0;
+    return mPlotId == PlotIdPlaneXY ? 1 : 2;
+}
+
 int DisplayPlot2D::DrawSpikes() {
     Records records;
     if (!records.Load() || mClusterEngine == nullptr) return StatusFailed;
@@ -304,7 +310,7 @@ int DisplayPlot2D::DrawSpikes() {
         !records.HoldsFeature(vertical))
         return StatusFailed;
     // The pick reads the points of the picture being drawn.
-    mCoordinates.Refresh(mSpikeData, {horizontal, vertical, 0}, 2);
+    const SpikeCoordinates* spikes = Scatter().Refresh(mPlotOpenGL.FrameNumber());
 
     SeedRandomGenerator(static_cast<std::uint32_t>(std::time(nullptr)));
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
@@ -327,9 +333,16 @@ int DisplayPlot2D::DrawSpikes() {
     }
     colouring.alpha = mProperties.mAlphaLevel;
     colouring.everyPass = mProperties.mAlphaBlending;
-    if (mCoordinates.Count() > 0) {
-        mPoints.Prepare(mCoordinates, colouring);
-        mPoints.Draw();
+    if (spikes != nullptr) {
+        // The shared points carry X, Y and Z: the plane's two axes go to x and y, depth 0.
+        std::array<double, 16> axes{};
+        axes[4 * AxisComponent(true)] = 1.0;
+        axes[4 * AxisComponent(false) + 1] = 1.0;
+        axes[15] = 1.0;
+        glPushMatrix();
+        glMultMatrixd(axes.data());
+        Scatter().Points(colouring, mPoints, mPlotOpenGL.FrameNumber()).Draw();
+        glPopMatrix();
     }
     if (mProperties.mAlphaBlending) glDisable(GL_BLEND);
     return StatusOk;
@@ -606,8 +619,10 @@ int DisplayPlot2D::PickNearestSpike(int x, int y) {
     }
     int horizontal = 0, vertical = 0;
     if (!loaded || !mMatricesSaved || !PlaneFeatures(&horizontal, &vertical) || !records.HoldsFeature(horizontal) ||
-        !records.HoldsFeature(vertical) || !mCoordinates.MakeCurrent(mSpikeData, {horizontal, vertical, 0}, 2))
+        !records.HoldsFeature(vertical))
         return -1;
+    const SpikeCoordinates* spikes = Scatter().Current();
+    if (spikes == nullptr) return -1;
 
     const double cursorX = x;
     const double cursorY = static_cast<double>(mWindowHeight) - y;
@@ -622,10 +637,12 @@ int DisplayPlot2D::PickNearestSpike(int x, int y) {
     const double halfHeight = mViewport[3] / 2.0;
     int nearest = -1;
     float nearestDistance = std::numeric_limits<float>::max();
-    const std::int32_t* points = mCoordinates.Values();
-    for (int r = 0; r < mCoordinates.Count(); ++r) {
-        const double worldX = points[2 * static_cast<std::size_t>(r)];
-        const double worldY = points[2 * static_cast<std::size_t>(r) + 1];
+    const std::int32_t* points = spikes->Values();
+    const int h = AxisComponent(true);
+    const int v = AxisComponent(false);
+    for (int r = 0; r < spikes->Count(); ++r) {
+        const double worldX = points[3 * static_cast<std::size_t>(r) + h];
+        const double worldY = points[3 * static_cast<std::size_t>(r) + v];
         const double w = combined[3] * worldX + combined[7] * worldY + combined[15];
         if (w == 0.0) continue;
         const double ndcX = (combined[0] * worldX + combined[4] * worldY + combined[12]) / w;

@@ -126,6 +126,9 @@ private:
     // The view's centre (integer halves) ± half on both axes.
     void SetViewAroundCentre(double half);
     bool PlaneFeatures(int* horizontal, int* vertical) const;
+    // Which of the scatter plots' X, Y, Z values lies on the plane's horizontal (or
+    // vertical) axis.
+    int AxisComponent(bool horizontal) const;
     void FeaturePoint(const std::uint8_t* record, int featureOffset, int horizontal, int vertical, int* x,
                       int* y) const;
 
@@ -150,9 +153,7 @@ private:
     PropsDialog2D mPropsDialog;
     IntPoint mLastMouse;
     WaveformToolTip mToolTip;
-    // The spikes' horizontal and vertical feature values as of the last rebuild, for the
-    // pick.
-    SpikeCoordinates mCoordinates;
-    // The points of the picture, kept while only the view moves.
+    // The points of the picture when its colouring differs from the other scatter
+    // plots'.
     SpikePointArrays mPoints;
 };

@@ -118,10 +118,9 @@ void DisplayPlot3D::DrawSpikePoints() {
     }
     glPointSize(mProperties.mPointSize);
 
-    int fx = 0, fy = 0, fz = 0;
     // The pick reads the points of the picture being drawn.
-    if (!AxisFeatures(fx, fy, fz) || !mCoordinates.Refresh(mSpikeData, {fx, fy, fz}, 3)) mCoordinates.Clear();
-    if (mCoordinates.Count() > 0 && mClusterEngine != nullptr) {
+    const SpikeCoordinates* spikes = Scatter().Refresh(mPlotOpenGL.FrameNumber());
+    if (spikes != nullptr && mClusterEngine != nullptr) {
         SpikePointArrays::Colouring colouring;
         for (int c = 0; c < SpikePointArrays::NumClusters; ++c) {
             const auto k = static_cast<std::size_t>(c);
@@ -132,8 +131,7 @@ void DisplayPlot3D::DrawSpikePoints() {
         }
         colouring.alpha = mProperties.mAlphaLevel;
         colouring.everyPass = blending;
-        mPoints.Prepare(mCoordinates, colouring);
-        mPoints.Draw();
+        Scatter().Points(colouring, mPoints, mPlotOpenGL.FrameNumber()).Draw();
     } else {
         mPoints.Clear();
     }
@@ -466,10 +464,10 @@ int DisplayPlot3D::PickNearestSpike(int x, int y) {
     const int count = buffer != nullptr ? mSpikeData->GetNumRecords() : 0;
     int fx = 0, fy = 0, fz = 0;
     if (count <= 0 || !AxisFeatures(fx, fy, fz)) return 0;
-    if (!mCoordinates.MakeCurrent(mSpikeData, {fx, fy, fz}, 3)) return 0;
+    const SpikeCoordinates* spikes = Scatter().Current();
+    if (spikes == nullptr) return 0;
     const double flippedY = mWindowHeight - y;
-    const NearestSpike nearest =
-        FindNearestProjected(mCoordinates, mModelMatrix, mProjectionMatrix, mViewport, x, flippedY);
+    const NearestSpike nearest = FindNearestProjected(*spikes, mModelMatrix, mProjectionMatrix, mViewport, x, flippedY);
     if (nearest.index < 0 || nearest.distance > kPickRadius) {
         HideToolTip();
         return 0;

@@ -109,8 +109,7 @@ private:
     // until the tip is hidden.
     std::optional<IntPoint> mPickMarker;
     std::vector<int> mTickLabelsDrawn;
-    // The spikes' X, Y and Z feature values as of the last rebuild, for the pick.
-    SpikeCoordinates mCoordinates;
-    // The points of the picture, kept while only the view moves.
+    // The points of the picture when its colouring differs from the other scatter
+    // plots'.
     SpikePointArrays mPoints;
 };

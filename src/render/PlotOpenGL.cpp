@@ -81,6 +81,7 @@ int PlotOpenGL::BeginFrame(int width, int height) {
     if (!mReady || width <= 0 || height <= 0) return StatusFailed;
     mBegunWidth = width;
     mBegunHeight = height;
+    ++mFrameNumber;
     if (mRenderType == RenderTypeOffscreen) return PrepareBitmap(width, height);
     return StatusOk;
 }

@@ -74,6 +74,8 @@ public:
     // image of its own is placed with its window position and lands at the image's
     // origin. (0, 0) while drawing into the frame.
     void SetViewportOrigin(int x, int y);
+    // Counts the frames begun.
+    std::uint64_t FrameNumber() const { return mFrameNumber; }
     // The size of the frame begun last.
     int FrameWidth() const { return mBegunWidth; }
     int FrameHeight() const { return mBegunHeight; }
@@ -150,6 +152,7 @@ private:
     GlyphFont* Font();
 
     int mViewportOrigin[2] = {0, 0};
+    std::uint64_t mFrameNumber = 0;
     int mBegunWidth = 0;
     int mBegunHeight = 0;
     int mRenderType = 0;
