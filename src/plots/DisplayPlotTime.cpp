@@ -213,7 +213,8 @@ void DisplayPlotTime::DrawWindowLabels() {
 
 void DisplayPlotTime::DrawSecondTicks() {
     // A mark on the time axis at every whole second of the window, labelled in
-    // microseconds when the label keeps 80 pixels from the last one; a window with more
+    // microseconds when the label keeps 80 pixels from the last one and fits before the
+    // plot's right edge (a label cut there reads as another number); a window with more
     // seconds than half its pixels gets none, the marks would merge.
     const double span = mTimeEnd - mTimeStart;
     if (span / kMicrosecondsPerSecond > mWidth / 2.0) return;
@@ -226,10 +227,11 @@ void DisplayPlotTime::DrawSecondTicks() {
     for (; static_cast<double>(t) <= mTimeEnd; t += kMicrosecondsPerSecond) {
         const int x = static_cast<int>((static_cast<double>(t) - mTimeStart) / span * mWidth);
         gl.DrawLine(x, y - 4, 0, x, y + 4, 0, kTimeAxisColor, 1, 1.0f);
-        if (x - lastLabelX > 80) {
-            gl.DrawText(FormatC("%lld", static_cast<long long>(t)), x + 2, y - 14, 0, kTimeAxisColor);
-            lastLabelX = x;
-        }
+        if (x - lastLabelX <= 80) continue;
+        const std::string label = FormatC("%lld", static_cast<long long>(t));
+        if (x + 2 + gl.GetTextWidth(label) > mWidth) continue;
+        gl.DrawText(label, x + 2, y - 14, 0, kTimeAxisColor);
+        lastLabelX = x;
     }
 }
 

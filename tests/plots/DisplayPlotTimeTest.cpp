@@ -280,6 +280,20 @@ TEST_F(TimePlotTest, CtrlClicksSetTheSelectedClusterTimeRange) {
     EXPECT_TRUE(mCanvas.mMadeMain.empty());
 }
 
+TEST_F(TimePlotTest, SecondLabelsStayInsideThePlot) {
+    // The window ends just after the second at 2,000,000 us: its mark stands a few
+    // pixels from the right edge, where its label cannot fit. Beside the plot there is
+    // room in the frame, so a label running past the edge would show there.
+    constexpr COLORREF kTimeAxis = 0x401840;
+    constexpr int kBeside = 200;
+    Begin(kWidth + kBeside, kHeight);
+    mPlot.SetWindowSize(kWidth + kBeside, kHeight);
+    mPlot.Draw();
+    const QImage image = Present();
+    EXPECT_GT(Count(image, kTimeAxis, 0, 0, kWidth - 1, kHeight - 1), 0) << "the second marks and labels";
+    EXPECT_EQ(Count(image, kTimeAxis, kWidth + 1, 0, kWidth + kBeside - 1, kHeight - 1), 0);
+}
+
 TEST_F(TimePlotTest, TimestampsFarFromZeroKeepTheirPlaceToThePixel) {
     // Timestamps of a long-running recorder: 10^12 us and on, beyond single precision.
     constexpr std::uint64_t kBase = 1000000000000ull;
