@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
@@ -54,6 +55,19 @@ TEST(QtProgressReporter, DialogShowsTitleElapsedTimeAndTextAndItsCancelStopsTheW
     reporter.Start("Again");
     EXPECT_FALSE(reporter.Cancelled()) << "a new start forgets the cancel";
     reporter.Finish();
+}
+
+TEST(QtProgressReporter, TheWaitCursorMakesWayForTheDialogAndComesBackAfter) {
+    QtProgressReporter reporter(nullptr, 0);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    reporter.Start("Saving");
+    reporter.Update("0.0 of 1.2 MB written", 0);
+    ASSERT_NE(reporter.Dialog(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    reporter.Finish();
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    QGuiApplication::restoreOverrideCursor();
 }
 
 }  // namespace

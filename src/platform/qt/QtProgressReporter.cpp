@@ -30,6 +30,7 @@ void QtProgressReporter::ShowDialog() {
     mDialog->setMinimumDuration(0);
     mDialog->setMinimumWidth(420);
     mDialog->setRange(0, 0);
+    mCursorPause = std::make_unique<OverrideCursorPause>();
     mDialog->show();
 }
 
@@ -63,6 +64,7 @@ void QtProgressReporter::Finish() {
     if (!OnGuiThread() || mDepth == 0 || --mDepth > 0) return;
     Cancelled();
     delete mDialog;
+    mCursorPause.reset();
 }
 
 }  // namespace platform

@@ -5,8 +5,11 @@
 // (or Escape) asks the work to stop. Every update keeps the application alive by
 // processing its pending events: before the dialog is up user input stays queued (no
 // command can start in the middle of the work), afterwards the modal dialog keeps it
-// from the other windows. Owned by the application; user-interface thread only (updates
-// from another thread are ignored).
+// from the other windows. While the dialog is up the wait cursor is lifted, so that its
+// Cancel button looks as usable as it is. Owned by the application; user-interface
+// thread only (updates from another thread are ignored).
+
+#include <memory>
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -14,6 +17,7 @@
 #include <QWidget>
 
 #include "platform/ProgressReporter.h"
+#include "platform/qt/OverrideCursorPause.h"
 
 namespace platform {
 
@@ -41,6 +45,7 @@ private:
     QPointer<QWidget> mParent;
     int mShowDelayMs;
     QPointer<QProgressDialog> mDialog;
+    std::unique_ptr<OverrideCursorPause> mCursorPause;   // while the dialog is up
     QElapsedTimer mElapsed;
     QString mTitle;
     int mDepth = 0;   // nested work shares the outer dialog
