@@ -12,6 +12,7 @@
 #include "context/StatusCode.h"
 #include "data/SpikeDataContainerInterface.h"
 #include "plots/CanvasInterface.h"
+#include "render/GlyphFont.h"
 #include "render/PlotOpenGL.h"
 
 namespace {
@@ -178,12 +179,15 @@ void DisplayPlotWaveform::DrawChannelAxes(double bottom, double top, int span, i
         }
 
         const double voltsPerBit = mADBitVolts[c];
+        // A label stands on its value and rises one text line; one nearer the channel's
+        // top would be cut there, or run over the channel above.
+        const double labelRoof = top - GlyphFont::kCellHeight * (top - bottom) / std::max(mChannelHeight, 1);
         std::int64_t lo = std::max<std::int64_t>(labelLow, -adMax);
         std::int64_t hi = std::min<std::int64_t>(labelHigh, adMax);
         lo -= lo % step;
         hi = hi - hi % step + step;
         for (std::int64_t v = lo; v < hi; v += step) {
-            if (v == 0) continue;
+            if (v == 0 || static_cast<double>(v) > labelRoof) continue;
             // Between the two label ends, so within the int range.
             gl.DrawTextD(ValueLabel(static_cast<int>(v), voltsPerBit), 0.6, static_cast<double>(v), front,
                          v > 0 ? p.mPositiveAxisColor : p.mNegativeAxisColor);

@@ -193,6 +193,23 @@ TEST_F(WaveformPlotDrawing, ChannelsGetViewportsAndDividersByTheirCount) {
     Ostrevant3DBase::mClusterEngine = &mEngine;
 }
 
+TEST_F(WaveformPlotDrawing, ValueLabelsAreWholeOrNotDrawn) {
+    // The highest label of the default view stands a few pixels below a channel's top,
+    // where the plot's edge, or the channel above, would cut it to its lower half. The
+    // rows under a channel's top, right of the ticks, hold nothing else.
+    Load(4, {1}, [](int, int, int) { return std::int16_t{0}; });
+    constexpr int kWidth = 400, kHeight = 300;
+    Place(mPlot, kWidth, kHeight);
+    const QImage image = DrawOnce(mPlot, kWidth, kHeight);
+    const COLORREF positive = mPlot.Properties().mPositiveAxisColor;
+    const int left = mPlot.mChannelWidth / 20 + 2;   // right of the axis and its ticks
+    for (int c : {0, 2}) {
+        const int top = mPlot.mChannelOrigin[c].y + mPlot.mChannelHeight - 1;
+        EXPECT_GT(Count(image, positive, left, top - 60, left + 50, top), 0) << c << ": the labels are drawn";
+        EXPECT_EQ(Count(image, positive, left, top - 1, left + 50, top), 0) << c << ": a label cut by the top";
+    }
+}
+
 TEST_F(WaveformPlotDrawing, SampleSevenIsMarkedRedOnlyWhereTheGridFits) {
     Load(2, {1}, [](int, int, int) { return std::int16_t{0}; });
     const struct {
