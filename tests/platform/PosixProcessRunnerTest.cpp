@@ -70,16 +70,17 @@ TEST(PosixProcessRunner, CancelStopsTheChildEvenWhenItIgnoresTheRequest) {
         const char* what;
         const char* script;
         int signal;   // that ended it
+        int graceMs;  // before SIGKILL: long where SIGTERM must do it, so a loaded machine cannot fail the case
     };
     const Case cases[] = {
-        {"stops when asked", "echo started; while :; do sleep 1; done", SIGTERM},
-        {"ignores SIGTERM", "trap '' TERM; echo started; while :; do sleep 1; done", SIGKILL},
+        {"stops when asked", "echo started; while :; do sleep 1; done", SIGTERM, 30000},
+        {"ignores SIGTERM", "trap '' TERM; echo started; while :; do sleep 1; done", SIGKILL, 200},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         platform::ScriptedProgressReporter progress;
         progress.CancelOnText("started");
-        PosixProcessRunner runner(200);
+        PosixProcessRunner runner(c.graceMs);
         const auto result = runner.Run("sh", {"-c", c.script}, "", &progress);
         ASSERT_TRUE(result.started);
         EXPECT_TRUE(result.cancelled);
