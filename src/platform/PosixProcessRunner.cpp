@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -49,12 +50,19 @@ bool Drain(int fd, std::string& output) {
 }
 
 // The last line with text; a carriage return also ends a line (progress shown in place).
-std::string LastLine(const std::string& output) {
+std::string LastLine(std::string_view output) {
     const std::size_t end = output.find_last_not_of("\r\n");
-    if (end == std::string::npos) return {};
+    if (end == std::string_view::npos) return {};
     const std::size_t before = output.find_last_of("\r\n", end);
-    const std::size_t start = before == std::string::npos ? 0 : before + 1;
-    return output.substr(start, end + 1 - start);
+    const std::size_t start = before == std::string_view::npos ? 0 : before + 1;
+    return std::string(output.substr(start, end + 1 - start));
+}
+
+// The last line with text that has ended: while the child runs, what follows the last
+// line end may be half a line that the child is still writing.
+std::string LastEndedLine(std::string_view output) {
+    const std::size_t end = output.find_last_of("\r\n");
+    return end == std::string_view::npos ? std::string() : LastLine(output.substr(0, end + 1));
 }
 
 // True once the child has ended, without reaping it: its process id (and so its group's)
@@ -119,7 +127,7 @@ ProcessResult PosixProcessRunner::Run(const std::string& program, const std::vec
     bool pipeOpen = true;
     for (;;) {
         if (progress != nullptr) {
-            progress->Update(LastLine(result.output), ProgressReporter::UnknownPercent);
+            progress->Update(LastEndedLine(result.output), ProgressReporter::UnknownPercent);
             if (progress->Cancelled()) {
                 result.cancelled = true;
                 break;

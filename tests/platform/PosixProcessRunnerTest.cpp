@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <signal.h>
 #include <sys/wait.h>
@@ -63,6 +65,21 @@ TEST(PosixProcessRunner, ReportsTheLastOutputLineWhileItWaits) {
     EXPECT_EQ(progress.mUpdates.back().text, "third");
     EXPECT_EQ(progress.mUpdates.back().percent, platform::ProgressReporter::UnknownPercent);
     EXPECT_TRUE(Reaped(result.processId));
+}
+
+TEST(PosixProcessRunner, ReportsNoHalfWrittenLineWhileTheChildRuns) {
+    // KlustaKwik writes a line in pieces; what stands after the last line end while it
+    // pauses is half a line ("ComputeS"), shown whole only once it ends.
+    platform::ScriptedProgressReporter progress;
+    PosixProcessRunner runner;
+    const auto result = runner.Run("sh", {"-c", "printf 'first\\nhal'; sleep 1; printf 'f done'"}, "", &progress);
+    ASSERT_TRUE(result.started);
+    EXPECT_EQ(result.exitCode, 0);
+    ASSERT_FALSE(progress.mUpdates.empty());
+    EXPECT_EQ(std::count_if(progress.mUpdates.begin(), progress.mUpdates.end(),
+                            [](const auto& update) { return update.text == "hal"; }),
+              0);
+    EXPECT_EQ(progress.mUpdates.back().text, "half done");
 }
 
 TEST(PosixProcessRunner, CancelStopsTheChildEvenWhenItIgnoresTheRequest) {
