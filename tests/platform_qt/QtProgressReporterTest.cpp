@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <QGuiApplication>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
@@ -54,6 +57,25 @@ TEST(QtProgressReporter, DialogShowsTitleElapsedTimeAndTextAndItsCancelStopsTheW
 
     reporter.Start("Again");
     EXPECT_FALSE(reporter.Cancelled()) << "a new start forgets the cancel";
+    reporter.Finish();
+}
+
+TEST(QtProgressReporter, ALongLineIsShortenedInsteadOfWideningTheDialog) {
+    // KlustaKwik's lines run to over a hundred characters, and some run together.
+    QWidget window;
+    QtProgressReporter reporter(&window, 0);
+    reporter.Start("Running KlustaKwik");
+    reporter.Update("short", ProgressReporter::UnknownPercent);
+    QProgressDialog* dialog = reporter.Dialog();
+    ASSERT_NE(dialog, nullptr);
+    const int width = dialog->width();
+    const std::string line = "ConsiderDeletion: ComputeScore: Raw -82910.620881 + Penalty 160.000000 = "
+                             "-82750.620881Iteration 101Q: 9 clusters Score -82750.62 nChanged 3 " +
+                             std::string(200, 'x');
+    reporter.Update(line, ProgressReporter::UnknownPercent);
+    EXPECT_EQ(dialog->width(), width);
+    EXPECT_TRUE(dialog->labelText().contains("ConsiderDeletion: ComputeScore"));
+    EXPECT_TRUE(dialog->labelText().endsWith(QChar(0x2026))) << "the cut is shown";
     reporter.Finish();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QThread>
 
 namespace platform {
@@ -28,7 +29,7 @@ void QtProgressReporter::ShowDialog() {
     mDialog->setAutoClose(false);
     mDialog->setAutoReset(false);
     mDialog->setMinimumDuration(0);
-    mDialog->setMinimumWidth(420);
+    mDialog->setMinimumWidth(DialogWidth);
     mDialog->setRange(0, 0);
     mCursorPause = std::make_unique<OverrideCursorPause>();
     mDialog->show();
@@ -40,8 +41,12 @@ void QtProgressReporter::Update(const std::string& text, int percent) {
     if (mDialog != nullptr && !Cancelled()) {
         const qint64 seconds = mElapsed.elapsed() / 1000;
         const QString elapsed = QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
-        mDialog->setLabelText(mTitle + QStringLiteral("\nElapsed time ") + elapsed + QStringLiteral("\n") +
-                              QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())));
+        // A long line is cut to the dialog's width: the dialog would otherwise grow with
+        // every longer line, past the screen's edge.
+        const QString line = QFontMetrics(mDialog->font())
+                                 .elidedText(QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())),
+                                             Qt::ElideRight, DialogWidth - 80);
+        mDialog->setLabelText(mTitle + QStringLiteral("\nElapsed time ") + elapsed + QStringLiteral("\n") + line);
         if (percent >= 0) {
             mDialog->setRange(0, 100);
             mDialog->setValue(std::min(percent, 100));

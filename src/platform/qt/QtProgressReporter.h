@@ -24,6 +24,8 @@ namespace platform {
 class QtProgressReporter : public ProgressReporter {
 public:
     static constexpr int DefaultShowDelayMs = 500;
+    // The dialog's width, which the reported lines are cut to.
+    static constexpr int DialogWidth = 560;
 
     explicit QtProgressReporter(QWidget* parent = nullptr, int showDelayMs = DefaultShowDelayMs)
         : mParent(parent), mShowDelayMs(showDelayMs) {}
