@@ -5,6 +5,7 @@
 
 #include "context/SpikeRecord.h"
 #include "data/SpikeDataContainerInterface.h"
+#include "features/ParallelRecords.h"
 
 bool SpikeCoordinates::Refresh(const SpikeDataContainerInterface* data, const std::array<int, 3>& features,
                                int dims) {
@@ -32,21 +33,36 @@ bool SpikeCoordinates::Refresh(const SpikeDataContainerInterface* data, const st
     bool changed = mValues.size() != total || mMasks.size() != static_cast<std::size_t>(count);
     mValues.resize(total);
     mMasks.resize(static_cast<std::size_t>(count));
-    std::int32_t* out = mValues.data();
-    std::uint32_t* masks = mMasks.data();
+    // Slices of the records on the worker pool: a pass over a large buffer waits on
+    // memory, and several cores keep more of it on the way.
+    const std::size_t slices = ParallelRecordsSlices(static_cast<std::size_t>(count));
+    std::vector<std::uint32_t> sliceDiffers(slices, 0);
+    std::vector<std::int64_t> sliceLargest(slices, 0);
+    ParallelRecords(static_cast<std::size_t>(count), [&](std::size_t slice, std::size_t first, std::size_t end) {
+        std::int32_t* out = mValues.data() + first * dims;
+        std::uint32_t* masks = mMasks.data();
+        std::uint32_t differs = 0;
+        std::int64_t largest = 0;
+        for (std::size_t i = first; i < end; ++i) {
+            const std::uint8_t* record = buffer + i * size;
+            for (int d = 0; d < dims; ++d) {
+                const auto value = SpikeRecord::Load<std::int32_t>(record + offsets[static_cast<std::size_t>(d)]);
+                largest = std::max(largest, std::abs(static_cast<std::int64_t>(value)));
+                differs |= static_cast<std::uint32_t>(*out ^ value);
+                *out++ = value;
+            }
+            const auto mask = SpikeRecord::Load<std::uint32_t>(record + maskOffset);
+            differs |= masks[i] ^ mask;
+            masks[i] = mask;
+        }
+        sliceDiffers[slice] = differs;
+        sliceLargest[slice] = largest;
+    });
     std::uint32_t differs = 0;
     std::int64_t largest = 0;
-    for (int i = 0; i < count; ++i) {
-        const std::uint8_t* record = buffer + static_cast<std::size_t>(i) * size;
-        for (int d = 0; d < dims; ++d) {
-            const auto value = SpikeRecord::Load<std::int32_t>(record + offsets[static_cast<std::size_t>(d)]);
-            largest = std::max(largest, std::abs(static_cast<std::int64_t>(value)));
-            differs |= static_cast<std::uint32_t>(*out ^ value);
-            *out++ = value;
-        }
-        const auto mask = SpikeRecord::Load<std::uint32_t>(record + maskOffset);
-        differs |= masks[i] ^ mask;
-        masks[i] = mask;
+    for (std::size_t slice = 0; slice < slices; ++slice) {
+        differs |= sliceDiffers[slice];
+        largest = std::max(largest, sliceLargest[slice]);
     }
     if (changed || differs != 0) ++mGeneration;
     mCount = count;
