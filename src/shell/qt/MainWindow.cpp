@@ -187,6 +187,14 @@ QString MainWindow::TitleText() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // Leaving drops the sorting: that of data opened from a file is offered for saving,
+    // as opening another file offers it. Cancel, or a save that does not happen, keeps
+    // the program open. Pulled data is sorted in the acquisition program as well.
+    if (mSpikeData != nullptr && mSpikeData->GetNumRecords() > 0 && !mOnlineData &&
+        mSpikeData->CloseSpikeFile() != 0) {
+        event->ignore();
+        return;
+    }
     if (!mLayoutSaved) {
         mSettings.setValue(BarStateName, saveState());
         mSettings.sync();

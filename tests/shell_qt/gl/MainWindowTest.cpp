@@ -138,8 +138,39 @@ TEST_F(MainWindowTest, OpensASpikeFileDrawsItAndClosesCleanly) {
     EXPECT_GT(colours.size(), 4u) << "the plots drew nothing";
     EXPECT_EQ(Ostrevant3DBase::mClientWidth, frame.View()->width() * frame.View()->devicePixelRatio());
 
+    mPrompts.QueueAnswer(platform::PromptAnswer::No);   // not saving the file's sorting
     EXPECT_TRUE(frame.close());
     EXPECT_TRUE(mSettings->contains(MainWindow::BarStateName));
+}
+
+TEST_F(MainWindowTest, ClosingOffersTheSortingOfAFileForSavingAndCancelKeepsTheWindowOpen) {
+    using platform::PromptAnswer;
+    const std::vector<std::string> question{"Would you like to save this data before closing?"};
+    MainWindow& frame = Open();
+    Ostrevant3DBase::mSpikeDataContainerInstance.SetRecalcFeaturesOnFileLoad(1);
+    frame.OnDblClickFileList(QString::fromStdString(WriteRecording()));
+    ASSERT_EQ(Ostrevant3DBase::mSpikeData->GetNumRecords(), RecordCount);
+
+    mPrompts.Clear();
+    mPrompts.QueueAnswer(PromptAnswer::Cancel);
+    EXPECT_FALSE(frame.close());
+    EXPECT_EQ(mPrompts.Messages(), question);
+    EXPECT_TRUE(frame.isVisible());
+    EXPECT_EQ(Ostrevant3DBase::mSpikeData->GetNumRecords(), RecordCount);
+    EXPECT_TRUE(Ostrevant3DBase::mClusterEngine->IsClusterDefined(1));
+
+    // Yes, and a save that does not happen, keeps it open too; a saved file lets it close.
+    mPrompts.Clear();
+    mPrompts.QueueAnswer(PromptAnswer::Yes);
+    mPrompts.QueuePath(std::nullopt);
+    EXPECT_FALSE(frame.close());
+    const std::filesystem::path kept = mDir.Path() / "kept.mtt";
+    mPrompts.Clear();
+    mPrompts.QueueAnswer(PromptAnswer::Yes);
+    mPrompts.QueuePath(kept.string());
+    EXPECT_TRUE(frame.close());
+    EXPECT_EQ(mPrompts.Messages(), question);
+    EXPECT_TRUE(std::filesystem::exists(kept));
 }
 
 TEST_F(MainWindowTest, ARefusedFileKeepsTheClustersAndUndoNeverReachesThePreviousFile) {
