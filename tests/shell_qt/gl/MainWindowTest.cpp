@@ -32,12 +32,15 @@
 #include "clusters/ClusterEngine.h"
 #include "clusters/ClusterEngineInterface.h"
 #include "clusters/RColor.h"
+#include "data/ScriptedKlustaKwikDialogRunner.h"
 #include "data/SpikeDataContainer.h"
 #include "link/TalvexClient.h"
 #include "panes/SizeBarReport.h"
 #include "panes/SizeBarReportEdit.h"
 #include "panes/SizeBarTree.h"
+#include "platform/PosixProcessRunner.h"
 #include "platform/RecordingWindowRequests.h"
+#include "platform/qt/QtProgressReporter.h"
 #include "platform/ScriptedUserPrompts.h"
 #include "plots/CanvasInterface.h"
 #include "render/PlotOpenGL.h"
@@ -441,6 +444,45 @@ TEST_F(MainWindowTest, TitlesNameTheProgramAndTheFileSavedTo) {
     bold.setBold(true);
     const QFontMetrics metrics(bold);
     EXPECT_GE(about.width(), metrics.horizontalAdvance(about.windowTitle()) + 8 * metrics.height());
+}
+
+TEST_F(MainWindowTest, AutoclusteringKeepsTheWindowAliveAndItsCancelStopsKlustaKwik) {
+    MainWindow& frame = Open();
+    Ostrevant3DBase::mSpikeDataContainerInstance.SetRecalcFeaturesOnFileLoad(1);
+    frame.OnDblClickFileList(QString::fromStdString(WriteRecording()));
+    ASSERT_EQ(Ostrevant3DBase::mSpikeData->GetNumRecords(), RecordCount);
+    const auto masks = [] {
+        std::vector<int> all(RecordCount);
+        for (int i = 0; i < RecordCount; ++i) Ostrevant3DBase::mSpikeData->GetClusterMask(i, all[i]);
+        return all;
+    };
+    const auto before = masks();
+
+    platform::PosixProcessRunner runner;
+    platform::QtProgressReporter progress(&frame, 0);
+    ScriptedKlustaKwikDialogRunner dialog(ScriptedKlustaKwikDialogRunner::PressRun);
+    Ostrevant3DBase::mProcessRunner = &runner;
+    Ostrevant3DBase::mProgressReporter = &progress;
+    Ostrevant3DBase::mSpikeDataContainerInstance.SetKlustaKwikDialogRunner(&dialog);
+    // Runs from the event loop while KlustaKwik does: the user presses Cancel.
+    bool dialogWasUp = false;
+    QTimer::singleShot(0, [&] {
+        dialogWasUp = progress.Dialog() != nullptr && progress.Dialog()->isVisible();
+        if (dialogWasUp) progress.Dialog()->cancel();
+    });
+    mPrompts.Clear();
+    Run(32917);
+    Ostrevant3DBase::mSpikeDataContainerInstance.SetKlustaKwikDialogRunner(nullptr);
+    Ostrevant3DBase::mProgressReporter = nullptr;
+    Ostrevant3DBase::mProcessRunner = nullptr;
+
+    EXPECT_TRUE(dialogWasUp) << "the events were not processed while KlustaKwik ran";
+    EXPECT_EQ(progress.Dialog(), nullptr);
+    EXPECT_EQ(masks(), before);
+    for (int k = 1; k <= 3; ++k) EXPECT_TRUE(Ostrevant3DBase::mClusterEngine->IsClusterDefined(k)) << k;
+    EXPECT_TRUE(mPrompts.Messages().empty());
+    EXPECT_FALSE(std::filesystem::exists(mDir.Path() / "tetrode.clu.1"));
+    EXPECT_EQ(mRequests.mCursors.back(), platform::CursorShape::Cross);
 }
 
 TEST(AboutBox, BuildDateFollowsTwoBlanksAsMonthDayYear) {
