@@ -44,6 +44,10 @@ protected:
         mClient.reset();
         mServer.reset();
         Ostrevant3DBase::mUserPrompts = nullptr;
+        // A joined thread can still be listed for a moment while the kernel releases it,
+        // longer on a loaded machine: only one that stays counts.
+        for (int wait = 0; wait < 1000 && ThreadCount() > mThreadsBefore; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_EQ(ThreadCount(), mThreadsBefore) << "a thread outlived the test";
         EXPECT_EQ(DescriptorCount(), mDescriptorsBefore) << "a socket or file outlived the test";
     }
