@@ -5,7 +5,8 @@
 //   UpdateAllClusterStatistics (counts and quality) / pass         (target at most 10)
 //   CreateAllBoundariesFromAssignments / pass                      (target at most 20)
 // and the resident memory before and after 100 more whole-model passes (reclassification
-// with quality), which must stay flat: the passes share one worker pool.
+// with quality; after one to warm up), which must stay flat: the passes share one worker
+// pool.
 // Run: build-q-bench/bench/reclassify_bench
 
 #include <benchmark/benchmark.h>
@@ -188,11 +189,15 @@ int main(int argc, char** argv) {
     PrintRatio("UpdateAllClusterStatistics", "statistics", 10.0);
     PrintRatio("CreateAllBoundariesFromAssignments", "boundaries", 20.0);
     if (gEngine) {
+        gEngine->ReclassifyAllSpikes();   // the first pass makes the quality's copies
         const long before = ResidentKiB();
-        for (int pass = 0; pass < 100; ++pass) gEngine->ReclassifyAllSpikes();
-        const long after = ResidentKiB();
-        std::printf("resident memory over 100 whole-model passes: %ld kB before, %ld kB after (%+.1f%%)\n", before,
-                    after, 100.0 * static_cast<double>(after - before) / static_cast<double>(before));
+        std::printf("resident memory over 100 whole-model passes: %ld kB before", before);
+        long after = before;
+        for (int pass = 1; pass <= 100; ++pass) {
+            gEngine->ReclassifyAllSpikes();
+            if (pass % 25 == 0) std::printf(", %ld kB after %d", after = ResidentKiB(), pass);
+        }
+        std::printf(" (%+.1f%%)\n", 100.0 * static_cast<double>(after - before) / static_cast<double>(before));
     }
     gEngine.reset();
     gData.reset();
