@@ -334,6 +334,12 @@ int DisplayPlot2D::DrawSpikes() {
     colouring.alpha = mProperties.mAlphaLevel;
     colouring.everyPass = mProperties.mAlphaBlending;
     if (spikes != nullptr) {
+        const SpikePointArrays& points = Scatter().Points(colouring, mPoints, mPlotOpenGL.FrameNumber());
+        if (mPlanePoints.Prepare(points, AxisComponent(true), AxisComponent(false))) {
+            mPlanePoints.Draw();
+            if (mProperties.mAlphaBlending) glDisable(GL_BLEND);
+            return StatusOk;
+        }
         // The shared points carry X, Y and Z: the plane's two axes go to x and y, depth 0.
         std::array<double, 16> axes{};
         axes[4 * AxisComponent(true)] = 1.0;
@@ -341,7 +347,7 @@ int DisplayPlot2D::DrawSpikes() {
         axes[15] = 1.0;
         glPushMatrix();
         glMultMatrixd(axes.data());
-        Scatter().Points(colouring, mPoints, mPlotOpenGL.FrameNumber()).Draw();
+        points.Draw();
         glPopMatrix();
     }
     if (mProperties.mAlphaBlending) glDisable(GL_BLEND);

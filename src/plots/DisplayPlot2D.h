@@ -156,4 +156,6 @@ private:
     // The points of the picture when its colouring differs from the other scatter
     // plots'.
     SpikePointArrays mPoints;
+    // The points of the plane that show, each place's last.
+    PlanePoints mPlanePoints;
 };

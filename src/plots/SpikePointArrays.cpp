@@ -24,6 +24,11 @@ bool SpikePointArrays::Prepare(const SpikeCoordinates& coordinates, const Colour
     if (mMade && mSource == &coordinates && mGeneration == coordinates.Generation() && mColouring == colouring &&
         mDims == coordinates.Dims())
         return false;
+    const bool sameLayout = mMade && mSource == &coordinates && mGeneration == coordinates.Generation() &&
+                            mDims == coordinates.Dims() && mColouring.defined == colouring.defined &&
+                            mColouring.masks == colouring.masks && mColouring.everyPass == colouring.everyPass;
+    ++mStamp;
+    if (!sameLayout) ++mLayout;
     mMade = true;
     mSource = &coordinates;
     mGeneration = coordinates.Generation();
@@ -125,4 +130,93 @@ void SpikePointArrays::Clear() {
     mCount = 0;
     mMade = false;
     mSource = nullptr;
+}
+
+bool PlanePoints::Prepare(const SpikePointArrays& points, int horizontal, int vertical) {
+    if (points.EveryPass() || points.Dims() != 3 || points.VertexCount() == 0) {
+        Clear();
+        return false;
+    }
+    const int count = points.VertexCount();
+    const std::int32_t* positions = points.Positions();
+    if (mSource != &points || mLayout != points.Layout() || mHorizontal != horizontal || mVertical != vertical) {
+        mSource = &points;
+        mLayout = points.Layout();
+        mHorizontal = horizontal;
+        mVertical = vertical;
+        mStamp = 0;
+        mKept.clear();
+        mPositions.clear();
+        mColours.clear();
+        // From the last vertex back, the first one seen at a place is the one drawn last
+        // there. An open-addressed set of places; a place equal to the empty mark is
+        // remembered apart.
+        constexpr std::uint64_t kEmpty = 0x8000000080000000ull;
+        std::size_t size = 1;
+        while (size < 2 * static_cast<std::size_t>(count)) size <<= 1;
+        std::vector<std::uint64_t> places(size, kEmpty);
+        bool emptyPlaceSeen = false;
+        const std::size_t limit = static_cast<std::size_t>(count) / 2;
+        int shift = 64;
+        for (std::size_t s = size; s > 1; s >>= 1) --shift;
+        mUsable = true;
+        for (int i = count - 1; i >= 0 && mUsable; --i) {
+            const std::int32_t* p = positions + 3 * static_cast<std::size_t>(i);
+            const std::uint64_t place = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(p[horizontal])) << 32) |
+                                        static_cast<std::uint32_t>(p[vertical]);
+            bool fresh = false;
+            if (place == kEmpty) {
+                fresh = !emptyPlaceSeen;
+                emptyPlaceSeen = true;
+            } else {
+                std::size_t slot = static_cast<std::size_t>((place * 0x9E3779B97F4A7C15ull) >> shift);
+                while (places[slot] != kEmpty && places[slot] != place) slot = (slot + 1) & (size - 1);
+                fresh = places[slot] == kEmpty;
+                places[slot] = place;
+            }
+            if (!fresh) continue;
+            mKept.push_back(static_cast<std::uint32_t>(i));
+            mUsable = mKept.size() <= limit;
+        }
+        if (!mUsable) {
+            mKept.clear();
+            mKept.shrink_to_fit();
+            return false;
+        }
+        std::reverse(mKept.begin(), mKept.end());
+        mPositions.resize(2 * mKept.size());
+        for (std::size_t k = 0; k < mKept.size(); ++k) {
+            const std::int32_t* p = positions + 3 * static_cast<std::size_t>(mKept[k]);
+            mPositions[2 * k] = p[horizontal];
+            mPositions[2 * k + 1] = p[vertical];
+        }
+    }
+    if (!mUsable) return false;
+    if (mStamp != points.Stamp()) {
+        mStamp = points.Stamp();
+        mColours.resize(4 * mKept.size());
+        const std::uint8_t* colours = points.Colours();
+        for (std::size_t k = 0; k < mKept.size(); ++k)
+            std::memcpy(&mColours[4 * k], colours + 4 * static_cast<std::size_t>(mKept[k]), 4);
+    }
+    return true;
+}
+
+void PlanePoints::Draw() const {
+    if (mKept.empty()) return;
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(2, GL_INT, 0, mPositions.data());
+    glColorPointer(4, GL_UNSIGNED_BYTE, 0, mColours.data());
+    glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(mKept.size()));
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+void PlanePoints::Clear() {
+    mKept.clear();
+    mPositions.clear();
+    mColours.clear();
+    mSource = nullptr;
+    mUsable = false;
 }

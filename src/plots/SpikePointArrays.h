@@ -40,6 +40,14 @@ public:
     void Clear();
 
     int VertexCount() const { return mCount; }
+    int Dims() const { return mDims; }
+    bool EveryPass() const { return mColouring.everyPass; }
+    const std::int32_t* Positions() const { return mPositions.data(); }
+    const std::uint8_t* Colours() const { return mColours.data(); }
+    // Goes up whenever the arrays are made again (Stamp), and when the vertices' places
+    // or order may have changed (Layout): new colours alone keep the layout.
+    std::uint64_t Stamp() const { return mStamp; }
+    std::uint64_t Layout() const { return mLayout; }
 
 private:
     std::vector<std::int32_t> mPositions;   // mDims values a vertex
@@ -50,4 +58,36 @@ private:
     std::uint64_t mGeneration = 0;
     const SpikeCoordinates* mSource = nullptr;
     Colouring mColouring;
+    std::uint64_t mStamp = 0;
+    std::uint64_t mLayout = 0;
+};
+
+// PlanePoints: a 2D plane's share of a scatter plot's points without blending. Points
+// on the same place of the plane cover the same pixels at the same depth, so only the
+// last one drawn there shows: the plane keeps that one of each place, in drawing order,
+// and draws far fewer vertices where spikes share their two feature values. The choice
+// of vertices is made again only when the points' layout changes; new colours are only
+// copied. Owned by its plane; user-interface thread only.
+class PlanePoints {
+public:
+    // Takes components `horizontal` and `vertical` of the three-value points. False (and
+    // nothing kept) when the points are blended, or when fewer than half of them would
+    // go: the plane then draws the points as they are.
+    bool Prepare(const SpikePointArrays& points, int horizontal, int vertical);
+    // One GL_POINTS draw of the kept vertices at depth 0.
+    void Draw() const;
+    void Clear();
+
+    int VertexCount() const { return static_cast<int>(mKept.size()); }
+
+private:
+    std::vector<std::uint32_t> mKept;   // vertex numbers in the points, in drawing order
+    std::vector<std::int32_t> mPositions;
+    std::vector<std::uint8_t> mColours;
+    const SpikePointArrays* mSource = nullptr;
+    std::uint64_t mLayout = 0;
+    std::uint64_t mStamp = 0;
+    int mHorizontal = -1;
+    int mVertical = -1;
+    bool mUsable = false;
 };

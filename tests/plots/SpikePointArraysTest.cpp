@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -148,6 +149,66 @@ TEST_F(SpikePointArraysTest, NewMasksOrColoursMakeTheArraysAgain) {
     selected.defined[0] = false;
     EXPECT_TRUE(points.Prepare(coordinates, selected));
     EXPECT_LT(points.VertexCount(), kSpikes);
+}
+
+}  // namespace
+
+namespace {
+
+class PlanePointsTest : public SpikePointArraysTest {};
+
+// A plane draws only the last point of each place it shows; the pixels must be those of
+// every point drawn, for each pair of axes and for wide points that overlap.
+TEST_F(PlanePointsTest, TheLastPointOfEachPlaceShowsWhatAllOfThemShow) {
+    SpikeCoordinates coordinates;
+    ASSERT_TRUE(coordinates.Refresh(&mData, {0, 1, 2}, 3));
+    SpikePointArrays points;
+    points.Prepare(coordinates, mColouring);
+    const struct {
+        int horizontal, vertical;
+    } planes[] = {{0, 1}, {1, 2}, {0, 2}};
+    for (const auto& plane : planes)
+        for (const float size : {1.0f, 3.0f}) {
+            View(false);
+            glPointSize(size);
+            std::array<double, 16> axes{};
+            axes[4 * static_cast<std::size_t>(plane.horizontal)] = 1.0;
+            axes[4 * static_cast<std::size_t>(plane.vertical) + 1] = 1.0;
+            axes[15] = 1.0;
+            glPushMatrix();
+            glMultMatrixd(axes.data());
+            points.Draw();
+            glPopMatrix();
+            const QImage all = Present();
+
+            PlanePoints kept;
+            ASSERT_TRUE(kept.Prepare(points, plane.horizontal, plane.vertical));
+            EXPECT_LT(kept.VertexCount(), points.VertexCount() / 2);
+            View(false);
+            glPointSize(size);
+            kept.Draw();
+            const QImage last = Present();
+            int differ = 0;
+            for (int y = 0; y < kSize; ++y)
+                for (int x = 0; x < kSize; ++x) differ += At(last, x, y) != At(all, x, y) ? 1 : 0;
+            EXPECT_EQ(differ, 0) << plane.horizontal << plane.vertical << " size " << size;
+        }
+    glPointSize(1.0f);
+
+    // Blended points all count; new colours alone are copied, not chosen again.
+    PlanePoints kept;
+    SpikePointArrays::Colouring blended = mColouring;
+    blended.everyPass = true;
+    SpikePointArrays blendedPoints;
+    blendedPoints.Prepare(coordinates, blended);
+    EXPECT_FALSE(kept.Prepare(blendedPoints, 0, 1));
+    ASSERT_TRUE(kept.Prepare(points, 0, 1));
+    const std::uint64_t layout = points.Layout();
+    SpikePointArrays::Colouring selected = mColouring;
+    selected.colors[1] = 0x00007F;
+    points.Prepare(coordinates, selected);
+    EXPECT_EQ(points.Layout(), layout);
+    EXPECT_TRUE(kept.Prepare(points, 0, 1));
 }
 
 }  // namespace
