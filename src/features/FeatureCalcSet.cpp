@@ -180,18 +180,32 @@ void FeatureCalcSet::PlanPeaksAndValleys() {
 
 template <int Channels>
 void FeatureCalcSet::StorePeaksAndValleys(std::uint8_t* record, const std::uint8_t* samples) const {
-    // The calculators start from -32768 and 32768; every sample is below 32768, so a
-    // start of 32767 gives the same smallest value.
+    // Eight lanes of consecutive samples: lane l always holds channel l % Channels, so
+    // the walk needs no shuffling of channels apart, only the 8-wide 16-bit maximum and
+    // minimum. The calculators start from -32768 and 32768; every sample is below 32768,
+    // so a start of 32767 gives the same smallest value.
+    constexpr int Lanes = 8;
+    static_assert(Lanes % Channels == 0 && (SpikeRecord::NumSamples * Channels) % Lanes == 0);
+    std::int16_t peakLane[Lanes], valleyLane[Lanes];
+    for (int l = 0; l < Lanes; ++l) {
+        peakLane[l] = -32768;
+        valleyLane[l] = 32767;
+    }
+    for (int i = 0; i < SpikeRecord::NumSamples * Channels; i += Lanes) {
+        std::int16_t v[Lanes];
+        std::memcpy(v, samples + 2 * i, sizeof v);
+        for (int l = 0; l < Lanes; ++l) {
+            peakLane[l] = v[l] > peakLane[l] ? v[l] : peakLane[l];
+            valleyLane[l] = v[l] < valleyLane[l] ? v[l] : valleyLane[l];
+        }
+    }
     std::int16_t peak[Channels], valley[Channels];
     for (int c = 0; c < Channels; ++c) {
-        peak[c] = -32768;
-        valley[c] = 32767;
-    }
-    for (int s = 0; s < SpikeRecord::NumSamples; ++s) {
-        for (int c = 0; c < Channels; ++c) {
-            const std::int16_t v = SpikeRecord::Load<std::int16_t>(samples + 2 * (s * Channels + c));
-            peak[c] = v > peak[c] ? v : peak[c];
-            valley[c] = v < valley[c] ? v : valley[c];
+        peak[c] = peakLane[c];
+        valley[c] = valleyLane[c];
+        for (int l = c + Channels; l < Lanes; l += Channels) {
+            peak[c] = peakLane[l] > peak[c] ? peakLane[l] : peak[c];
+            valley[c] = valleyLane[l] < valley[c] ? valleyLane[l] : valley[c];
         }
     }
     for (int i = 0; i < NumSlots; ++i) {
