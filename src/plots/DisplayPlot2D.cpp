@@ -9,11 +9,13 @@
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <vector>
 
 #include "context/NumberText.h"
 #include "context/SpikeRecord.h"
 #include "context/StatusCode.h"
 #include "data/SpikeDataContainerInterface.h"
+#include "features/ParallelRecords.h"
 #include "platform/WindowRequests.h"
 #include "plots/CanvasInterface.h"
 #include "render/PlotOpenGL.h"
@@ -641,24 +643,40 @@ int DisplayPlot2D::PickNearestSpike(int x, int y) {
                 combined[column * 4 + row] += mProjectionMatrix[k * 4 + row] * mModelviewMatrix[column * 4 + k];
     const double halfWidth = mViewport[2] / 2.0;
     const double halfHeight = mViewport[3] / 2.0;
-    int nearest = -1;
-    float nearestDistance = std::numeric_limits<float>::max();
     const std::int32_t* points = spikes->Values();
     const int h = AxisComponent(true);
     const int v = AxisComponent(false);
-    for (int r = 0; r < spikes->Count(); ++r) {
-        const double worldX = points[3 * static_cast<std::size_t>(r) + h];
-        const double worldY = points[3 * static_cast<std::size_t>(r) + v];
-        const double w = combined[3] * worldX + combined[7] * worldY + combined[15];
-        if (w == 0.0) continue;
-        const double ndcX = (combined[0] * worldX + combined[4] * worldY + combined[12]) / w;
-        const double ndcY = (combined[1] * worldX + combined[5] * worldY + combined[13]) / w;
-        const double dx = mViewport[0] + (ndcX + 1.0) * halfWidth - cursorX;
-        const double dy = mViewport[1] + (ndcY + 1.0) * halfHeight - cursorY;
-        const auto distance = static_cast<float>(std::sqrt(dx * dx + dy * dy));
-        if (distance < nearestDistance) {
-            nearestDistance = distance;
-            nearest = r;
+    // Slices of the spikes are searched on the worker pool; each keeps its first nearest
+    // spike, and the slices are joined in order with the same strict test, so the spike
+    // chosen is the one a single walk would choose, ties included.
+    struct Nearest {
+        int index = -1;
+        float distance = std::numeric_limits<float>::max();
+    };
+    const auto count = static_cast<std::size_t>(spikes->Count());
+    std::vector<Nearest> slices(ParallelRecordsSlices(count));
+    ParallelRecords(count, [&](std::size_t slice, std::size_t first, std::size_t end) {
+        Nearest best;
+        for (std::size_t r = first; r < end; ++r) {
+            const double worldX = points[3 * r + h];
+            const double worldY = points[3 * r + v];
+            const double w = combined[3] * worldX + combined[7] * worldY + combined[15];
+            if (w == 0.0) continue;
+            const double ndcX = (combined[0] * worldX + combined[4] * worldY + combined[12]) / w;
+            const double ndcY = (combined[1] * worldX + combined[5] * worldY + combined[13]) / w;
+            const double dx = mViewport[0] + (ndcX + 1.0) * halfWidth - cursorX;
+            const double dy = mViewport[1] + (ndcY + 1.0) * halfHeight - cursorY;
+            const auto distance = static_cast<float>(std::sqrt(dx * dx + dy * dy));
+            if (distance < best.distance) best = {static_cast<int>(r), distance};
+        }
+        slices[slice] = best;
+    });
+    int nearest = -1;
+    float nearestDistance = std::numeric_limits<float>::max();
+    for (const Nearest& best : slices) {
+        if (best.index >= 0 && best.distance < nearestDistance) {
+            nearestDistance = best.distance;
+            nearest = best.index;
         }
     }
     if (nearest < 0 || nearestDistance > kPickRadius) {

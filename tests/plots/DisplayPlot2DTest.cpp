@@ -502,6 +502,31 @@ TEST_F(DisplayPlot2DWithSpikes, ClicksNeedExactlyOneSelectedClusterAndRightRelea
     EXPECT_EQ(mPlane->RangeClickCount(), 1);
 }
 
+// Over many spikes the pick is searched in slices on the worker pool: the spike chosen
+// must still be the first of the nearest, as one walk would choose, even when the nearest
+// ones lie in later slices and tie with each other.
+TEST_F(DisplayPlot2DWithSpikes, APickOverManySpikesChoosesTheFirstOfTheNearest) {
+    constexpr int extra = 60000;
+    SyntheticSpikes spikes;
+    spikes.channels = 2;
+    spikes.count = extra;
+    auto records = MakeSpikeRecords(spikes);
+    for (int r = 0; r < extra; ++r) {
+        const bool tied = r == 41000 || r == 41001 || r == 52000;
+        const int features[3] = {tied ? 500 : -1000, tied ? -500 : 1000, 0};
+        std::memcpy(records.data() + static_cast<std::size_t>(r) * 176 + SpikeRecord::FeatureOffset, features, 12);
+    }
+    std::uint8_t* place = nullptr;
+    ASSERT_EQ(mData.AddRecords(extra, 176, place), 0);
+    std::memcpy(place, records.data(), records.size());
+    ASSERT_EQ(mData.PrepareAllRecords(), 0);
+    DrawPlane(*mPlane);
+    const IntPoint tie = WindowOf(*mPlane, 500, -500);
+    EXPECT_EQ(mPlane->PickNearestSpike(tie.x + 2, tie.y + 1), 4 + 41000);
+    const IntPoint near = WindowOf(*mPlane, 1000, -1000);
+    EXPECT_EQ(mPlane->PickNearestSpike(near.x + 1, near.y), 2);
+}
+
 TEST_F(DisplayPlot2DWithSpikes, ShiftAndRightButtonPickTheNearestSpike) {
     DrawPlane(*mPlane);
     const IntPoint near = WindowOf(*mPlane, 1000, -1000);
