@@ -4,37 +4,15 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
 #include "FuzzSupport.h"
-#include "SyntheticDataSet.h"
-#include "clusters/ClusterEngine.h"
-#include "clusters/RColor.h"
-#include "context/Ostrevant3DBase.h"
-#include "data/SpikeDataContainer.h"
-
-namespace {
-
-struct Loaded {
-    RColor colors;
-    ClusterEngine engine{colors};
-    SpikeDataContainer data;
-    Loaded() {
-        SyntheticSpikes spikes;
-        spikes.channels = 4;
-        spikes.count = 40;
-        if (LoadSyntheticSpikes(data, spikes) != 0) std::abort();
-    }
-};
-
-}  // namespace
+#include "LoadedSpikes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static Loaded loaded;
+    static fuzzsupport::LoadedSpikes loaded(4, true);
     fuzzsupport::Prompts();
-    Ostrevant3DBase::mSpikeData = &loaded.data;
-    Ostrevant3DBase::mClusterEngine = &loaded.engine;
+    loaded.Install();
     const std::string path = fuzzsupport::WriteFile("data.clu.1", data, size);
     loaded.data.ReadKlustaKwikClusters(path);
     loaded.engine.DefineClustersFromSpikes();

@@ -121,19 +121,39 @@ private:
 // (record-major, `count` rows), taken greedily in column order: a column joins when its
 // correlation with the columns taken before leaves part of its variance unexplained
 // (a Cholesky step on the correlation matrix of all the rows). A constant column never
-// joins. The sums run in record order, so the choice is the same on every computer.
+// joins. The sums of values and products are exact 128-bit integers, gathered in slices
+// on the worker pool: whatever the slicing, the choice is the same on every computer.
 std::vector<int> IndependentColumns(const std::vector<std::int32_t>& values, std::size_t count, int k) {
-    std::vector<double> mean(static_cast<std::size_t>(k), 0.0);
-    for (std::size_t r = 0; r < count; ++r)
-        for (int i = 0; i < k; ++i) mean[i] += values[r * k + i];
-    for (double& m : mean) m /= static_cast<double>(count);
-    std::vector<double> covariance(static_cast<std::size_t>(k) * k, 0.0);
-    std::vector<double> d(static_cast<std::size_t>(k));
-    for (std::size_t r = 0; r < count; ++r) {
-        for (int i = 0; i < k; ++i) d[i] = values[r * k + i] - mean[i];
-        for (int i = 0; i < k; ++i)
-            for (int j = i; j < k; ++j) covariance[i * k + j] += d[i] * d[j];
+    using Sum = __int128;
+    const auto cells = static_cast<std::size_t>(k) * k;
+    struct Sums {
+        std::vector<Sum> value, product;
+    };
+    std::vector<Sums> slices(ParallelRecordsSlices(count));
+    ParallelRecords(count, [&](std::size_t slice, std::size_t first, std::size_t end) {
+        Sums sums{std::vector<Sum>(static_cast<std::size_t>(k), 0), std::vector<Sum>(cells, 0)};
+        for (std::size_t r = first; r < end; ++r) {
+            const std::int32_t* row = values.data() + r * k;
+            for (int i = 0; i < k; ++i) {
+                sums.value[i] += row[i];
+                for (int j = i; j < k; ++j) sums.product[i * k + j] += static_cast<std::int64_t>(row[i]) * row[j];
+            }
+        }
+        slices[slice] = std::move(sums);
+    });
+    std::vector<Sum> value(static_cast<std::size_t>(k), 0), product(cells, 0);
+    for (const Sums& sums : slices) {
+        for (int i = 0; i < k; ++i) value[i] += sums.value[i];
+        for (std::size_t c = 0; c < cells; ++c) product[c] += sums.product[c];
     }
+    // count times each centred sum of products, exact: for up to 2^31 rows of 32-bit
+    // values each term stays below 2^125, inside 128 bits. Only the ratios below are
+    // used, so the common factor of count does not matter.
+    std::vector<double> covariance(cells, 0.0);
+    const auto n = static_cast<Sum>(count);
+    for (int i = 0; i < k; ++i)
+        for (int j = i; j < k; ++j)
+            covariance[i * k + j] = static_cast<double>(n * product[i * k + j] - value[i] * value[j]);
 
     std::vector<int> chosen;
     std::vector<std::vector<double>> cholesky;  // row c: the factor's row of chosen[c]

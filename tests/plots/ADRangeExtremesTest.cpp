@@ -4,18 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstring>
 #include <functional>
 #include <memory>
 
-#include "PlotFrameSupport.h"
-#include "RecordingToolTipWindow.h"
-#include "SpikeFileWriter.h"
-#include "clusters/ClusterEngine.h"
-#include "clusters/RColor.h"
-#include "data/SpikeDataContainer.h"
-#include "platform/RecordingWindowRequests.h"
-#include "platform/ScriptedUserPrompts.h"
+#include "ClusteredPlotFrame.h"
 #include "plots/DisplayPlot2D.h"
 #include "plots/DisplayPlot3D.h"
 #include "plots/DisplayPlotAvgWaveform.h"
@@ -29,38 +21,16 @@ constexpr int kWidth = 300;
 constexpr int kHeight = 200;
 constexpr COLORREF kFrameGrey = 0x808080;
 
-// Forty tetrode spikes in three clusters, cluster 1 selected and current.
-class ADRangeExtremes : public OffscreenPlotFrame {
+// The clustered frame; each test puts the AD maximum back.
+class ADRangeExtremes : public ClusteredPlotFrame {
 protected:
     void SetUp() override {
-        OffscreenPlotFrame::SetUp();
+        ClusteredPlotFrame::SetUp();
         mSavedADMax = Ostrevant3DBase::mADMaxValue;
-        Ostrevant3DBase::mUserPrompts = &mPrompts;
-        Ostrevant3DBase::mWindowRequests = &mRequests;
-        Ostrevant3DBase::mSpikeData = &mData;
-        Ostrevant3DBase::mClusterEngine = &mEngine;
-        ToolTipWindowFactory::mInstalled = &mTipFactory;
-        SyntheticSpikes spikes;
-        spikes.channels = 4;
-        spikes.count = 40;
-        spikes.clusterByShape = true;
-        const auto records = MakeSpikeRecords(spikes);
-        std::uint8_t* place = nullptr;
-        ASSERT_EQ(mData.AddRecords(40, 304, place), 0);
-        std::memcpy(place, records.data(), records.size());
-        ASSERT_EQ(mData.PrepareAllRecords(), 0);
-        ASSERT_EQ(mEngine.DefineClustersFromSpikes(), 0);
-        mEngine.CountAllClusterSpikes();
-        mEngine.SelectNoClusters();
-        mEngine.SelectCluster(1);
     }
     void TearDown() override {
         Ostrevant3DBase::mADMaxValue = mSavedADMax;
-        Ostrevant3DBase::mUserPrompts = nullptr;
-        Ostrevant3DBase::mWindowRequests = nullptr;
-        Ostrevant3DBase::mSpikeData = nullptr;
-        Ostrevant3DBase::mClusterEngine = nullptr;
-        ToolTipWindowFactory::mInstalled = nullptr;
+        ClusteredPlotFrame::TearDown();
     }
 
     // One fresh drawing: no GL error, and the frame is there.
@@ -76,12 +46,6 @@ protected:
     }
 
     int mSavedADMax = 0;
-    platform::ScriptedUserPrompts mPrompts;
-    platform::RecordingWindowRequests mRequests;
-    SpikeDataContainer mData;
-    RColor mColors;
-    ClusterEngine mEngine{mColors};
-    OneWindowFactory mTipFactory;
 };
 
 }  // namespace

@@ -5,19 +5,11 @@
 // differs by plot.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
 
-#include "PlotFrameSupport.h"
-#include "RecordingToolTipWindow.h"
-#include "SpikeFileWriter.h"
-#include "clusters/ClusterEngine.h"
-#include "clusters/RColor.h"
-#include "data/SpikeDataContainer.h"
-#include "platform/RecordingWindowRequests.h"
-#include "platform/ScriptedUserPrompts.h"
+#include "ClusteredPlotFrame.h"
 #include "plots/DisplayPlot2D.h"
 #include "plots/DisplayPlot3D.h"
 #include "plots/DisplayPlotAvgWaveform.h"
@@ -38,39 +30,18 @@ constexpr int kMakeMainX = kWidth - 16 - 5 - 8;
 
 using Expected = std::optional<MouseRouteResult>;
 
-// Forty tetrode spikes in three clusters, cluster 1 selected and current.
-class TitleButtons : public OffscreenPlotFrame {
+// The clustered frame, with a recording canvas and held keys.
+class TitleButtons : public ClusteredPlotFrame {
 protected:
     void SetUp() override {
-        OffscreenPlotFrame::SetUp();
-        Ostrevant3DBase::mUserPrompts = &mPrompts;
-        Ostrevant3DBase::mWindowRequests = &mRequests;
-        Ostrevant3DBase::mSpikeData = &mData;
-        Ostrevant3DBase::mClusterEngine = &mEngine;
+        ClusteredPlotFrame::SetUp();
         Ostrevant3DBase::mCanvas = &mCanvas;
         DisplayPlot::mAsyncKeyState = &mKeys;
-        ToolTipWindowFactory::mInstalled = &mTipFactory;
-        SyntheticSpikes spikes;
-        spikes.channels = 4;
-        spikes.count = 40;
-        spikes.clusterByShape = true;
-        const auto records = MakeSpikeRecords(spikes);
-        std::uint8_t* place = nullptr;
-        ASSERT_EQ(mData.AddRecords(40, 304, place), 0);
-        std::memcpy(place, records.data(), records.size());
-        ASSERT_EQ(mData.PrepareAllRecords(), 0);
-        ASSERT_EQ(mEngine.DefineClustersFromSpikes(), 0);
-        mEngine.SelectNoClusters();
-        mEngine.SelectCluster(1);
     }
     void TearDown() override {
-        Ostrevant3DBase::mUserPrompts = nullptr;
-        Ostrevant3DBase::mWindowRequests = nullptr;
-        Ostrevant3DBase::mSpikeData = nullptr;
-        Ostrevant3DBase::mClusterEngine = nullptr;
         Ostrevant3DBase::mCanvas = nullptr;
         DisplayPlot::mAsyncKeyState = nullptr;
-        ToolTipWindowFactory::mInstalled = nullptr;
+        ClusteredPlotFrame::TearDown();
     }
 
     // The plot filling the view with its buttons, drawn once so that they are recorded.
@@ -85,14 +56,8 @@ protected:
         Present();
     }
 
-    platform::ScriptedUserPrompts mPrompts;
-    platform::RecordingWindowRequests mRequests;
-    SpikeDataContainer mData;
-    RColor mColors;
-    ClusterEngine mEngine{mColors};
     RecordingCanvas mCanvas;
     HeldKeys mKeys;
-    OneWindowFactory mTipFactory;
 };
 
 }  // namespace
