@@ -93,10 +93,11 @@ public:
     static int mFeatureZ;
     static int mSelectedAxis;
     static int mADMaxValue;
-    // The one rule for an AD maximum from outside (a file header, the acquisition
-    // program's reply, Set Data Range): 1 to LargestADMaxValue is kept, anything else
-    // (0, negative, beyond) becomes FallbackADMaxValue. The plots divide by the AD
-    // maximum, take its logarithm and step ticks up to it.
+    // The one rule for an AD maximum read from a recording (a file header, the
+    // acquisition program's reply): 1 to LargestADMaxValue is kept, anything else (0,
+    // negative, beyond) becomes FallbackADMaxValue. The plots divide by the AD maximum,
+    // take its logarithm and step ticks up to it, so they draw any value of 1 or more;
+    // a range the user types in (Set Data Range) is taken as typed within that.
     static constexpr int FallbackADMaxValue = 2048;
     static constexpr int LargestADMaxValue = 100000;
     static int BoundedADMaxValue(std::int64_t value);

@@ -1,4 +1,4 @@
-// The one rule every AD range from outside passes through.
+// The one rule every AD range read from a recording (file header, acquisition reply) passes through.
 #include <gtest/gtest.h>
 
 #include <climits>

@@ -17,7 +17,7 @@ TEST(DataRangeAdjustDialogTest, ShowsTheRangeAndTakesOnlyIntegers) {
     dialog.OnInitDialog();
     EXPECT_EQ(dialog.mEditValue, 2048);
     const std::pair<const char*, bool> cases[] = {
-        {"4096", true}, {" -12 ", true}, {"", false}, {"4096x", false}, {"1.5", false}, {"99999999999", false},
+        {"4096", true}, {" 12 ", true}, {" -12 ", false}, {"", false}, {"4096x", false}, {"1.5", false}, {"99999999999", false},
     };
     for (const auto& [text, taken] : cases) {
         DataRangeAdjustDialog entry;
@@ -32,18 +32,45 @@ TEST(DataRangeAdjustDialogTest, ShowsTheRangeAndTakesOnlyIntegers) {
     EXPECT_EQ(dialog.mEditValue, 4096);
 }
 
-TEST(DataRangeAdjustDialogTest, BoundsTheEnteredRangeAsEveryRangeFromOutside) {
-    const std::pair<const char*, int> cases[] = {
-        {"1", 1},         {"4096", 4096},        {"100000", 100000},     {"0", 2048},
-        {"-1", 2048},     {"100001", 2048},      {"2147483647", 2048},   {"-2147483648", 2048},
+TEST(DataRangeAdjustDialogTest, TakesEveryRangeThePlotsCanDrawAsTypedAndNamesTheRangeOtherwise) {
+    // The bounds of a file header's range do not apply to what the user types: any
+    // positive int is kept; 0 and below are refused with the accepted range.
+    const char* const outOfRange = "Enter an integer between 1 and 2147483647.";
+    const struct {
+        const char* text;
+        bool taken;
+        int range;              // mEditValue afterwards
+        const char* refusal;    // the message of a refused entry
+    } cases[] = {
+        {"1", true, 1, nullptr},
+        {"4096", true, 4096, nullptr},
+        {"100000", true, 100000, nullptr},
+        {"100001", true, 100001, nullptr},
+        {"250000", true, 250000, nullptr},
+        {"2147483647", true, 2147483647, nullptr},
+        {"0", false, 7, outOfRange},
+        {"-1", false, 7, outOfRange},
+        {"-2147483648", false, 7, outOfRange},
+        {"2147483648", false, 7, "Enter an integer."},
+        {"2048 ", true, 2048, nullptr},
     };
-    for (const auto& [text, range] : cases) {
+    for (const auto& c : cases) {
         DataRangeAdjustDialog dialog;
         dialog.mDataRange = 7;
         dialog.OnInitDialog();
-        ASSERT_TRUE(dialog.OnOK(text)) << text;
-        EXPECT_EQ(dialog.mEditValue, range) << text;
+        EXPECT_EQ(dialog.OnOK(c.text), c.taken) << c.text;
+        EXPECT_EQ(dialog.mEditValue, c.range) << c.text;
+        if (!c.taken) {
+            EXPECT_STREQ(dialog.RefusalMessage(), c.refusal) << c.text;
+        }
     }
+    // A refusal does not stick: the next entry is judged on its own.
+    DataRangeAdjustDialog dialog;
+    ASSERT_FALSE(dialog.OnOK("0"));
+    ASSERT_FALSE(dialog.OnOK("zero"));
+    EXPECT_STREQ(dialog.RefusalMessage(), "Enter an integer.");
+    EXPECT_TRUE(dialog.OnOK("300000"));
+    EXPECT_EQ(dialog.mEditValue, 300000);
 }
 
 TEST(ExpandClusterDlgTest, ShowsThePresetAndTakesOnlyNumbers) {

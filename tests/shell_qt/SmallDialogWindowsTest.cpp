@@ -34,6 +34,27 @@ TEST_F(SmallDialogWindowsTest, DataRangeOpensWithTheRangeAndTakesAnInteger) {
     EXPECT_EQ(dialog.mEditValue, 4096);
 }
 
+TEST_F(SmallDialogWindowsTest, DataRangeKeepsALargeRangeAsTypedAndRefusesNoneWithTheAcceptedRange) {
+    DataRangeAdjustDialog dialog;
+    dialog.mDataRange = 2048;
+    DataRangeAdjustWindow window(dialog);
+    window.show();
+
+    window.Field()->setText("0");
+    window.OkButton()->click();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(mPrompts.Messages(), std::vector<std::string>{"Enter an integer between 1 and 2147483647."});
+    EXPECT_EQ(window.Field()->text(), "0");
+    EXPECT_EQ(dialog.mEditValue, 2048);
+
+    window.Field()->setText("250000");
+    window.OkButton()->click();
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(dialog.mEditValue, 250000);
+    EXPECT_EQ(mPrompts.Messages().size(), 1u);
+}
+
 TEST_F(SmallDialogWindowsTest, ExpandClusterShowsThePresetAndRefusesText) {
     ExpandClusterDlg dialog;
     dialog.mPercent = 10.0f;

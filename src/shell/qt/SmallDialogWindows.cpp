@@ -48,7 +48,7 @@ DataRangeAdjustWindow::DataRangeAdjustWindow(DataRangeAdjustDialog& dialog, QWid
 
 void DataRangeAdjustWindow::accept() {
     if (!mDialog.OnOK(mField->text().toStdString())) {
-        ShowInvalidEntry(this, DataRangeAdjustDialog::InvalidEntryMessage);
+        ShowInvalidEntry(this, mDialog.RefusalMessage());
         mField->setFocus();
         return;
     }

@@ -2,8 +2,8 @@
 // The windows of the two small dialogs, each over the plain dialog object that holds
 // its members and checks: "Data Range" (label "Adjust Data Range", one integer field,
 // OK and Cancel) and "Expand cluster" (one number field, label "Percent", OK and
-// Cancel). OK refuses text that is not a number with the dialog's message (through
-// the context's UserPrompts when one is installed) and stays open. Each lives on the
+// Cancel). OK refuses an entry the dialog does not take with the dialog's message
+// (through the context's UserPrompts when one is installed) and stays open. Each lives on the
 // stack of the handler that shows it; user-interface thread only.
 
 #include <QDialog>
