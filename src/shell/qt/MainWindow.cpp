@@ -186,12 +186,28 @@ QString MainWindow::TitleText() {
     return title;
 }
 
+namespace {
+
+// Whether leaving would drop a sorting kept nowhere else: that of data opened from a
+// file, and that of pulled data once a spike is in a cluster (clusters cut with the
+// lasso or by KlustaKwik have no boundaries, so Send Cluster cannot keep them).
+bool SortingWouldBeLost(SpikeDataContainerInterface& data, bool online) {
+    const int records = data.GetNumRecords();
+    if (records <= 0) return false;
+    if (!online) return true;
+    for (int i = 0; i < records; ++i) {
+        int mask = 0;
+        if (data.GetClusterMask(static_cast<unsigned>(i), mask) == 0 && mask != 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void MainWindow::closeEvent(QCloseEvent* event) {
-    // Leaving drops the sorting: that of data opened from a file is offered for saving,
-    // as opening another file offers it. Cancel, or a save that does not happen, keeps
-    // the program open. Pulled data is sorted in the acquisition program as well.
-    if (mSpikeData != nullptr && mSpikeData->GetNumRecords() > 0 && !mOnlineData &&
-        mSpikeData->CloseSpikeFile() != 0) {
+    // Leaving drops the sorting, so it is offered for saving, as opening another file
+    // offers it. Cancel, or a save that does not happen, keeps the program open.
+    if (mSpikeData != nullptr && SortingWouldBeLost(*mSpikeData, mOnlineData) && mSpikeData->CloseSpikeFile() != 0) {
         event->ignore();
         return;
     }

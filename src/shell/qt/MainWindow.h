@@ -149,7 +149,8 @@ signals:
     void aboutRequested();
 
 protected:
-    // Saves the docking layout and leaves the rendering context before the windows go.
+    // Offers a sorting that leaving would drop for saving (Cancel keeps the window), then
+    // saves the docking layout and leaves the rendering context before the windows go.
     void closeEvent(QCloseEvent* event) override;
     // The lock keys' events in every window of the application refresh the indicators.
     bool eventFilter(QObject* watched, QEvent* event) override;

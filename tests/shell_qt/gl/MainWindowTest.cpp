@@ -20,6 +20,8 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -74,6 +76,7 @@ protected:
         Ostrevant3DBase::mSpikeDataContainerInstance.ClearData();
         Ostrevant3DBase::mClusterEngine->DeleteAllClusters();
         Ostrevant3DBase::mDataName.clear();
+        Ostrevant3DBase::mOnlineData = false;
         Ostrevant3DBase::mUserPrompts = nullptr;
         Ostrevant3DBase::mWindowRequests = nullptr;
         if (!mStartDirectory.empty()) std::filesystem::current_path(mStartDirectory);
@@ -99,6 +102,68 @@ protected:
         QAction* action = mFrame->Action(id);
         ASSERT_NE(action, nullptr) << id;
         action->trigger();
+    }
+
+    // Tetrode records in the container as Get Vistrel Data leaves them: no file behind
+    // them, no stored clusters, features computed, marked online.
+    void PullRecords() {
+        SyntheticSpikes spikes;
+        spikes.count = RecordCount;
+        const std::vector<std::uint8_t> records = MakeSpikeRecords(spikes);
+        SpikeDataContainer& data = Ostrevant3DBase::mSpikeDataContainerInstance;
+        data.ClearData();
+        Ostrevant3DBase::mClusterEngine->DeleteAllClusters();
+        std::uint8_t* place = nullptr;
+        ASSERT_EQ(data.AddRecords(RecordCount, 304, place), 0);
+        std::copy(records.begin(), records.end(), place);
+        Ostrevant3DBase::mDataName = "TT1";
+        data.RecalculateFeatures();
+        data.PrepareRecords(0);
+        Ostrevant3DBase::mClusterEngine->DefineClustersFromSpikes();
+        Ostrevant3DBase::mClusterEngine->ReclassifyAllSpikes();
+        Ostrevant3DBase::mOnlineData = true;
+        mFrame->UpdateAll();
+        ASSERT_EQ(data.GetNumRecords(), RecordCount);
+    }
+
+    // A new cluster cut with the lasso around the spikes whose X feature is at least the
+    // median (window coordinates are the feature values themselves).
+    void CutClusterWithTheLasso() {
+        SpikeDataContainerInterface& data = *Ostrevant3DBase::mSpikeData;
+        std::vector<int> xs;
+        int lowY = INT_MAX, highY = INT_MIN;
+        for (unsigned i = 0; i < static_cast<unsigned>(data.GetNumRecords()); ++i) {
+            int x = 0, y = 0;
+            data.GetFeatureValue(i, Ostrevant3DBase::mFeatureX, x);
+            data.GetFeatureValue(i, Ostrevant3DBase::mFeatureY, y);
+            xs.push_back(x);
+            lowY = std::min(lowY, y);
+            highY = std::max(highY, y);
+        }
+        std::sort(xs.begin(), xs.end());
+        const int left = xs[xs.size() / 2], right = xs.back() + 1;
+        ClusterEngineInterface& engine = *Ostrevant3DBase::mClusterEngine;
+        ASSERT_EQ(engine.NewCluster(), 0);
+        const std::array<double, 16> modelview{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        const std::array<double, 16> projection{1e-3, 0, 0, 0, 0, 1e-3, 0, 0, 0, 0, -1e-9, 0, 0, 0, 0, 1};
+        const std::array<int, 4> viewport{-1000, -1000, 2000, 2000};
+        const std::vector<IntPoint> lasso{{left, lowY - 1}, {right, lowY - 1}, {right, highY + 1}, {left, highY + 1}};
+        ASSERT_EQ(engine.SelectSpikesInPolygon(lasso, modelview, projection, viewport), 0);
+        int members = 0;
+        engine.CountClusterSpikes(1);
+        engine.GetClusterSpikeCount(1, members);
+        ASSERT_GT(members, 0);
+        ASSERT_LT(members, RecordCount);
+    }
+
+    std::vector<int> Masks() const {
+        std::vector<int> masks;
+        for (unsigned i = 0; i < static_cast<unsigned>(Ostrevant3DBase::mSpikeData->GetNumRecords()); ++i) {
+            int mask = 0;
+            Ostrevant3DBase::mSpikeData->GetClusterMask(i, mask);
+            masks.push_back(mask);
+        }
+        return masks;
     }
 
     TempDir mDir;
@@ -174,6 +239,59 @@ TEST_F(MainWindowTest, ClosingOffersTheSortingOfAFileForSavingAndCancelKeepsTheW
     EXPECT_TRUE(frame.close());
     EXPECT_EQ(mPrompts.Messages(), question);
     EXPECT_TRUE(std::filesystem::exists(kept));
+}
+
+TEST_F(MainWindowTest, ExitOffersPulledDataCutIntoClustersForSavingAsAFile) {
+    using platform::PromptAnswer;
+    const std::vector<std::string> question{"Would you like to save this data before closing?"};
+    MainWindow& frame = Open();
+    PullRecords();
+    CutClusterWithTheLasso();
+    const std::vector<int> sorted = Masks();
+
+    mPrompts.Clear();
+    mPrompts.QueueAnswer(PromptAnswer::Cancel);
+    Run(57665);   // File > Exit
+    EXPECT_TRUE(frame.isVisible());
+    EXPECT_EQ(mPrompts.Messages(), question);
+    EXPECT_EQ(Masks(), sorted);
+    EXPECT_TRUE(Ostrevant3DBase::mClusterEngine->IsClusterDefined(1));
+
+    // Yes goes through Save As, which offers no name of a file but the pulled records' kind.
+    const std::filesystem::path saved = mDir.Path() / "pulled.mtt";
+    mPrompts.Clear();
+    mPrompts.QueueAnswer(PromptAnswer::Yes);
+    mPrompts.QueuePath(saved.string());
+    Run(57665);
+    EXPECT_FALSE(frame.isVisible());
+    EXPECT_EQ(mPrompts.Messages(), question);
+    ASSERT_FALSE(mPrompts.History().empty());
+    EXPECT_EQ(mPrompts.History().back().request.initialFileName, "");
+    EXPECT_EQ(mPrompts.History().back().request.defaultExtension, "mtt");
+
+    // The file reads back with the cut.
+    Ostrevant3DBase::mSpikeDataContainerInstance.SetRecalcFeaturesOnFileLoad(1);
+    ASSERT_EQ(Ostrevant3DBase::mSpikeDataContainerInstance.OpenSpikeFile(saved.string()), 0);
+    EXPECT_EQ(Masks(), sorted);
+}
+
+TEST_F(MainWindowTest, PulledDataWithoutClustersLeavesAndIsReplacedWithoutAQuestion) {
+    MainWindow& frame = Open();
+    PullRecords();
+    // Another file over pulled data, sorted or not, is opened without a question.
+    CutClusterWithTheLasso();
+    mPrompts.Clear();
+    Ostrevant3DBase::mSpikeDataContainerInstance.SetRecalcFeaturesOnFileLoad(1);
+    frame.OnDblClickFileList(QString::fromStdString(WriteRecording()));
+    EXPECT_EQ(Ostrevant3DBase::mSpikeData->GetNumRecords(), RecordCount);
+    EXPECT_FALSE(Ostrevant3DBase::mOnlineData);
+    EXPECT_EQ(mPrompts.Messages(), std::vector<std::string>{});
+
+    PullRecords();
+    mPrompts.Clear();
+    Run(57665);
+    EXPECT_FALSE(frame.isVisible());
+    EXPECT_EQ(mPrompts.Messages(), std::vector<std::string>{});
 }
 
 TEST_F(MainWindowTest, ARefusedFileKeepsTheClustersAndUndoNeverReachesThePreviousFile) {
