@@ -1,8 +1,9 @@
 #pragma once
 // AsyncKeyState: the keys and mouse buttons held down at the moment a plot asks, for
-// the mouse handlers that look at modifier keys when an event arrives rather than at
-// the event's own flags. The view keeps one HeldKeys current from its key and mouse
-// events and installs it as DisplayPlot::mAsyncKeyState; tests install their own.
+// the mouse handlers and command keys that look at modifier keys when they run rather
+// than at an event's own flags. The view keeps one HeldKeys current from every key
+// event of the application (wherever the focus is) and from its mouse events, and
+// installs it as DisplayPlot::mAsyncKeyState; tests install their own.
 // With none installed no key counts as down. User-interface thread only.
 //
 // The plots turn and zoom with Alt held; AltOrMeta lets the Meta (Super) key stand in for

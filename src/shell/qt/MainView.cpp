@@ -1,5 +1,6 @@
 #include "shell/qt/MainView.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QOpenGLContext>
@@ -39,9 +40,17 @@ MainView::MainView(QWidget* parent) : QOpenGLWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::CrossCursor);
     DisplayPlot::mAsyncKeyState = &mKeys;
+    // A command key is looked up in the window that has the focus, which need not be
+    // the view: the keys held with it are learnt from every window of the application.
+    qApp->installEventFilter(this);
+    // Releases made while another program has the keyboard never arrive.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive) mKeys.ReleaseAll();
+    });
 }
 
 MainView::~MainView() {
+    qApp->removeEventFilter(this);
     if (DisplayPlot::mAsyncKeyState == &mKeys) DisplayPlot::mAsyncKeyState = nullptr;
     ReleaseViewDC();
 }
@@ -118,15 +127,20 @@ QPoint MainView::DevicePoint(const QPointF& point) const {
     return QPoint(static_cast<int>(point.x() * ratio), static_cast<int>(point.y() * ratio));
 }
 
-// Mouse events carry the modifiers as they are now; a key pressed while another window
-// had the focus is caught up here, and a released one forgotten.
+// Mouse events carry the modifiers as they are now; a key pressed while another program
+// had the keyboard is caught up here, and a released one forgotten.
 void MainView::TrackButtons(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
-    auto set = [this](AsyncKey key, bool down) { down ? mKeys.Press(key) : mKeys.Release(key); };
-    set(AsyncKey::LeftButton, buttons & Qt::LeftButton);
-    set(AsyncKey::RightButton, buttons & Qt::RightButton);
-    set(AsyncKey::MiddleButton, buttons & Qt::MiddleButton);
-    set(AsyncKey::Alt, modifiers & Qt::AltModifier);
-    set(AsyncKey::Meta, modifiers & Qt::MetaModifier);
+    Hold(AsyncKey::LeftButton, buttons & Qt::LeftButton);
+    Hold(AsyncKey::RightButton, buttons & Qt::RightButton);
+    Hold(AsyncKey::MiddleButton, buttons & Qt::MiddleButton);
+    TrackModifiers(modifiers);
+}
+
+// The sided keys stay as their own events told: the modifiers only say whether either
+// key of a kind is down.
+void MainView::TrackModifiers(Qt::KeyboardModifiers modifiers) {
+    Hold(AsyncKey::Alt, modifiers & Qt::AltModifier);
+    Hold(AsyncKey::Meta, modifiers & Qt::MetaModifier);
     if (!(modifiers & Qt::ControlModifier)) {
         mKeys.Release(AsyncKey::LeftControl);
         mKeys.Release(AsyncKey::RightControl);
@@ -141,7 +155,10 @@ void MainView::TrackButtons(Qt::MouseButtons buttons, Qt::KeyboardModifiers modi
     }
 }
 
-void MainView::TrackKey(const QKeyEvent* event, bool down) {
+// A modifier key's own event tells which key went down or up; its modifiers are those
+// from before it, on some platforms. Any other key carries the modifiers held with it,
+// which are the ones its command must see.
+void MainView::TrackKey(const QKeyEvent* event) {
     AsyncKey key;
     switch (event->key()) {
         case Qt::Key_Control:
@@ -159,10 +176,12 @@ void MainView::TrackKey(const QKeyEvent* event, bool down) {
         case Qt::Key_Meta:
         case Qt::Key_Super_L:
         case Qt::Key_Super_R: key = AsyncKey::Meta; break;
-        default: return;
+        default: TrackModifiers(event->modifiers()); return;
     }
-    down ? mKeys.Press(key) : mKeys.Release(key);
+    Hold(key, event->type() != QEvent::KeyRelease);
 }
+
+void MainView::Hold(AsyncKey key, bool down) { down ? mKeys.Press(key) : mKeys.Release(key); }
 
 void MainView::mouseMoveEvent(QMouseEvent* event) {
     TrackButtons(event->buttons(), event->modifiers());
@@ -204,21 +223,16 @@ void MainView::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
-void MainView::keyPressEvent(QKeyEvent* event) {
-    TrackKey(event, true);
-    QOpenGLWidget::keyPressEvent(event);
+// A key that fires a command is offered to the focus as a shortcut override before the
+// command runs, so the keys held with it are known by then.
+bool MainView::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride)
+        TrackKey(static_cast<const QKeyEvent*>(event));
+    return QOpenGLWidget::eventFilter(watched, event);
 }
 
-void MainView::keyReleaseEvent(QKeyEvent* event) {
-    TrackKey(event, false);
-    QOpenGLWidget::keyReleaseEvent(event);
-}
-
-// Releases that happen in another window never arrive here.
-void MainView::focusOutEvent(QFocusEvent* event) {
-    mKeys.ReleaseAll();
-    QOpenGLWidget::focusOutEvent(event);
-}
+void MainView::OnAltKey() {}
 
 // Its meta-object code stays in this object: programs that link the library without the
 // main window (and so without the single objects it uses) must not pull it in.

@@ -3,9 +3,10 @@
 // the render target of the one rendering context (Ostrevant3DBase::mPlotOpenGL, window
 // type), paints by asking the canvas to draw the visible plots, tells the canvas the
 // client size, and hands the mouse to the canvas. It keeps the held keys and buttons
-// current for the plots that read them when a mouse event arrives (installed as
-// DisplayPlot::mAsyncKeyState while the view lives). Owned by the main window (Qt
-// parent); user-interface thread only.
+// current for the plots that read them when a mouse event or a command key arrives
+// (installed as DisplayPlot::mAsyncKeyState while the view lives): the keys from every
+// key event of the application, wherever the focus is, the buttons from its own mouse
+// events. Owned by the main window (Qt parent); user-interface thread only.
 
 #include <QOpenGLWidget>
 
@@ -26,6 +27,10 @@ public:
 
     const HeldKeys& Keys() const { return mKeys; }
 
+    // Command 32930, the key table's entry for Alt alone: nothing. The first press of Alt
+    // alone never reaches the keys (it must not open the menus), so no key fires it.
+    void OnAltKey();
+
     // Window rendering into this widget's own context; Qt swaps after painting.
     bool MakeCurrent() override;
     bool SwapFrame() override { return true; }
@@ -39,9 +44,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
+    // Key events of every window of the application, the view's own included.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The canvas's frame, presented; the remembered cursor is shown again afterwards.
@@ -49,7 +53,9 @@ private:
     // The mouse flags the canvas expects (button and modifier bits of a mouse message).
     static int MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
     void TrackButtons(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
-    void TrackKey(const QKeyEvent* event, bool down);
+    void TrackModifiers(Qt::KeyboardModifiers modifiers);
+    void TrackKey(const QKeyEvent* event);
+    void Hold(AsyncKey key, bool down);
     QPoint DevicePoint(const QPointF& point) const;
 
     HeldKeys mKeys;

@@ -44,7 +44,9 @@
 #include "platform/RecordingWindowRequests.h"
 #include "platform/qt/QtProgressReporter.h"
 #include "platform/ScriptedUserPrompts.h"
+#include "plots/Canvas.h"
 #include "plots/CanvasInterface.h"
+#include "plots/DisplayPlotTime.h"
 #include "render/PlotOpenGL.h"
 #include "shell/qt/MainView.h"
 #include "shell/qt/Ostrevant3DApp.h"
@@ -493,6 +495,41 @@ TEST_F(MainWindowTest, PlotKeysFollowThePlanesNotTheirLabels) {
     frame.UpdateCommandUI();
     EXPECT_EQ(frame.Action(32812)->isChecked(), !shown);
     Run(32812);
+}
+
+// The time plot's arrow keys look at Ctrl when they run: held with the key, it zooms,
+// even while the focus is in a pane and the view saw none of the keys.
+TEST_F(MainWindowTest, CtrlWithTheTimePlotsArrowZoomsWhereverTheFocusIs) {
+    MainWindow& frame = Open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame, 30000));   // keys reach the active window only
+    frame.OnDblClickFileList(QString::fromStdString(WriteRecording()));
+    ASSERT_EQ(Ostrevant3DBase::mSpikeData->GetNumRecords(), RecordCount);
+    Run(32801);   // the Cluster Definition pane
+    CMultiTree* tree = frame.ClusterDefinitionBar()->mTree;
+    ASSERT_GT(tree->topLevelItemCount(), 0);
+    QApplication::processEvents();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->topLevelItem(0)).center());
+    ASSERT_EQ(QApplication::focusWidget(), tree);
+
+    QTest::keyClick(tree, Qt::Key_F4, Qt::ControlModifier);
+    ASSERT_TRUE(Ostrevant3DBase::mCanvas->IsTimePlotShown());
+    auto& plot = dynamic_cast<DisplayPlotTime&>(dynamic_cast<Canvas&>(*Ostrevant3DBase::mCanvas).Plot(PlotIdTime));
+    const double start = plot.GetTimeStart();
+    const double width = plot.GetTimeEnd() - start;
+    ASSERT_GT(width, 0.0) << "the time plot has not drawn its window";
+
+    QTest::keyClick(tree, Qt::Key_Right, Qt::ControlModifier);
+    ASSERT_EQ(QApplication::focusWidget(), tree);
+    const double zoomedWidth = plot.GetTimeEnd() - plot.GetTimeStart();
+    EXPECT_NEAR(zoomedWidth, width / 1.1, 2.0) << "Ctrl+Right must zoom in, not slide";
+    EXPECT_NEAR(plot.GetTimeStart() + zoomedWidth / 2, start + width / 2, 2.0);
+
+    // Released, Ctrl no longer counts: Right alone slides by 1/100 of the window.
+    const double zoomedStart = plot.GetTimeStart();
+    QTest::keyClick(tree, Qt::Key_Right);
+    EXPECT_DOUBLE_EQ(plot.GetTimeEnd() - plot.GetTimeStart(), zoomedWidth);
+    EXPECT_NEAR(plot.GetTimeStart(), zoomedStart + zoomedWidth / 100, 1.0);
+    Run(32925);   // back to the main view
 }
 
 TEST_F(MainWindowTest, AFloatingPaneComesBackFloating) {
