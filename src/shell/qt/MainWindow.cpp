@@ -13,7 +13,13 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <exception>
+#include <stdexcept>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "clusters/ClusterEngineInterface.h"
 #include "data/SpikeDataContainerInterface.h"
@@ -43,6 +49,15 @@ void ShowFailure(const char* text) {
     if (Ostrevant3DBase::mUserPrompts != nullptr)
         Ostrevant3DBase::mUserPrompts->ShowMessage(text, platform::PromptButtons::Ok);
 }
+
+// One step nicer than the thread that started it (Linux keeps a nice value per thread).
+// Where that is refused the thread simply runs at the priority it has.
+void LowerThisThreadsPriority() {
+    const auto thread = static_cast<id_t>(::gettid());
+    errno = 0;
+    const int nice = ::getpriority(PRIO_PROCESS, thread);
+    if (errno == 0) ::setpriority(PRIO_PROCESS, thread, nice + 1);
+}
 }  // namespace
 
 MainWindow::MainWindow(QSettings& settings) : mSettings(settings) {
@@ -50,6 +65,7 @@ MainWindow::MainWindow(QSettings& settings) : mSettings(settings) {
 }
 
 MainWindow::~MainWindow() {
+    JoinJoyThread();
     qApp->removeEventFilter(this);
     if (mTalvexClient.IsConnected()) mTalvexClient.Disconnect();
     if (mMainWindow == this) mMainWindow = nullptr;
@@ -118,9 +134,45 @@ int MainWindow::OnCreate() {
     connect(mFileExplorerBar, &SizeBarReportEdit::directoryButtonClicked, this, &MainWindow::OnChooseDirectory);
 
     CreateCommands();
+    StartJoyThread();
     UpdateAll();
     return 0;
 }
+
+// ---- the side thread ----
+
+void MainWindow::StartJoyThread() {
+    JoinJoyThread();
+    try {
+        mJoyThread = std::thread([this] {
+            LowerThisThreadsPriority();
+            JoyThreadProc(this);
+        });
+    } catch (const std::exception&) {
+        ShowFailure("Can't Create mJoyThread, returned a null");
+    }
+}
+
+void MainWindow::JoinJoyThread() {
+    if (mJoyThread.joinable()) mJoyThread.join();
+}
+
+int MainWindow::JoyThreadProc(MainWindow* frame) {
+    try {
+        frame->JoyThreadLoop();
+    } catch (const std::runtime_error& error) {
+        // Message boxes belong to the user-interface thread. The frame waits for this
+        // thread before it goes; a message still queued then goes with it.
+        QMetaObject::invokeMethod(
+            frame, [text = std::string(error.what())] { ShowFailure(text.c_str()); }, Qt::QueuedConnection);
+    } catch (...) {
+    }
+    return 0;
+}
+
+int MainWindow::JoyThreadLoop() { return 0; }
+int MainWindow::JoyThreadInit() { return 0; }
+int MainWindow::JoyThreadExit() { return 0; }
 
 // ---- refresh operations ----
 
@@ -211,6 +263,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    JoinJoyThread();
     if (!mLayoutSaved) {
         mSettings.setValue(BarStateName, saveState());
         mSettings.sync();
@@ -429,6 +482,12 @@ void MainWindow::CreateCommands() {
         AddCommand(nullptr, 32818 + digit, {}, K{Key(static_cast<Qt::Key>(Qt::Key_0 + digit))}, [this, digit] { OnClusterKey(digit); });
     AddCommand(nullptr, 32920, {}, K{Key(Qt::Key_Left), Key(Qt::CTRL | Qt::Key_Left)}, [this] { OnStepBack(); });
     AddCommand(nullptr, 32921, {}, K{Key(Qt::Key_Right), Key(Qt::CTRL | Qt::Key_Right)}, [this] { OnStepForward(); });
+    AddCommand(nullptr, 57670, {}, K{Key(Qt::Key_F1)}, [this] { OnHelp(); });
+    AddCommand(nullptr, 32872, {}, K{Key(Qt::SHIFT | Qt::Key_F8)}, [this] { OnShiftF8(); });
+    // Alt alone is the view's command, but its first press is kept from the keys so that
+    // it neither opens the menus nor fires a command (and Qt binds no key to a lone
+    // modifier): it has no key here.
+    AddCommand(nullptr, 32930, {}, {}, [this] { mView->OnAltKey(); });
 
     for (QMenu* menu : {file, cluster, features, view, tools})
         connect(menu, &QMenu::aboutToShow, this, &MainWindow::UpdateCommandUI);
@@ -858,6 +917,10 @@ void MainWindow::OnStepForward() {
     mCanvas->StepForward();
     UpdateAll();
 }
+
+void MainWindow::OnHelp() {}
+
+void MainWindow::OnShiftF8() {}
 
 // ---- commands no menu item or key reaches ----
 

@@ -5,12 +5,14 @@
 // carries the command table (menus and keys, one handler per command) and offers the
 // refresh operations every command ends with. Ostrevant3DBase::mMainWindow points to
 // it from before OnCreate until it is destroyed. Created and owned by the application;
-// user-interface thread only.
+// user-interface thread only, except JoyThreadProc and JoyThreadLoop, which run on the
+// side thread it starts in OnCreate and waits for when it closes or goes.
 
 #include <QMainWindow>
 #include <QString>
 #include <functional>
 #include <map>
+#include <thread>
 
 #include "context/Ostrevant3DBase.h"
 
@@ -134,12 +136,30 @@ public:
     void OnClusterKey(int cluster);
     void OnStepBack();
     void OnStepForward();
+    // F1 and Shift+F8: nothing.
+    void OnHelp();
+    void OnShiftF8();
     // Command 32835, which no menu item and no key reaches: asks for a percentage
     // (10 to start with) and hands it to the cluster engine's ExpandCluster.
     void OnExpandCluster();
     // The File Explorer pane.
     void OnChooseDirectory();
     void OnDblClickFileList(const QString& path);
+
+    // The side thread, below normal priority, in mJoyThread; "Can't Create mJoyThread,
+    // returned a null" when the system refuses it, and the window goes on without it. A
+    // side thread started before is waited for first.
+    void StartJoyThread();
+    // The side thread's procedure: JoyThreadLoop of `frame`. A run-time error thrown
+    // from it is shown, with its text, on the user-interface thread; anything else thrown
+    // is dropped. Returns 0.
+    static int JoyThreadProc(MainWindow* frame);
+    // The side thread's work: none, so the thread ends as soon as it starts. Virtual: a
+    // frame with work for it does that work here.
+    virtual int JoyThreadLoop();
+    // Routines of the side thread that nothing calls; 0.
+    int JoyThreadInit();
+    int JoyThreadExit();
 
     // The window title for the current data: "Ostrevant3D", with " - " and the data
     // name once records are loaded.
@@ -164,6 +184,7 @@ private:
     void ToggleSpecialLayout(int (CanvasInterface::*toggle)());
     void TogglePane(QWidget* pane);
     bool SpecialLayoutShown() const;
+    void JoinJoyThread();
 
     QSettings& mSettings;
     MainView* mView = nullptr;
@@ -177,4 +198,5 @@ private:
     std::map<int, QAction*> mActions;
     std::map<int, std::function<bool()>> mChecks;
     bool mLayoutSaved = false;
+    std::thread mJoyThread;
 };

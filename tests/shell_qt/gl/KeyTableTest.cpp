@@ -50,7 +50,7 @@ protected:
 struct KeyCase {
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
-    int command;   // the action it fires; 0: none (a key whose command does nothing)
+    int command;   // the action it fires; 0: none
 };
 
 constexpr Qt::KeyboardModifiers None = Qt::NoModifier;
@@ -83,18 +83,22 @@ TEST_F(KeyTable, EachKeyReachesItsCommand) {
         {Qt::Key_Z, Ctrl, 32841},
         // Keys without a menu item
         {Qt::Key_Alt, Qt::AltModifier, 0}, {Qt::Key_Plus, Shift, 32882}, {Qt::Key_Underscore, Shift, 32883},
-        {Qt::Key_Equal, Ctrl, 32934}, {Qt::Key_Minus, Ctrl, 32935}, {Qt::Key_F1, None, 0},
+        {Qt::Key_Equal, Ctrl, 32934}, {Qt::Key_Minus, Ctrl, 32935}, {Qt::Key_F1, None, 57670},
         {Qt::Key_0, None, 32818}, {Qt::Key_1, None, 32819}, {Qt::Key_2, None, 32820}, {Qt::Key_3, None, 32821},
         {Qt::Key_4, None, 32822}, {Qt::Key_5, None, 32823}, {Qt::Key_6, None, 32824}, {Qt::Key_7, None, 32825},
         {Qt::Key_8, None, 32826}, {Qt::Key_9, None, 32827}, {Qt::Key_Left, None, 32920},
         {Qt::Key_Left, Ctrl, 32920}, {Qt::Key_Right, None, 32921}, {Qt::Key_Right, Ctrl, 32921},
-        {Qt::Key_F8, Shift, 0},
+        {Qt::Key_F8, Shift, 32872},
     };
     ASSERT_EQ(cases.size(), 61u);
     // Keys that are no entry of the table fire nothing.
     const std::vector<KeyCase> others = {
         {Qt::Key_1, Shift, 0}, {Qt::Key_W, Ctrl, 0}, {Qt::Key_C, Shift, 0}, {Qt::Key_F8, None, 0},
     };
+
+    // The view's Alt command, which does nothing, as a menu would run it.
+    mFrame->Action(32930)->trigger();
+    EXPECT_EQ(mFrame->menuBar()->activeAction(), nullptr);
 
     // Only the routing counts here: the commands' own work is tested with them.
     std::vector<int> fired;
@@ -113,9 +117,11 @@ TEST_F(KeyTable, EachKeyReachesItsCommand) {
                 << "key " << c.key << " modifiers " << c.modifiers.toInt();
         }
     }
-    // Alt pressed and released alone leaves the menu bar alone.
+    // Alt pressed and released alone leaves the menu bar alone, and its command (which
+    // does nothing) is reached by no key.
     QTest::keyClick(mFrame->View(), Qt::Key_Alt, Qt::AltModifier);
     EXPECT_EQ(mFrame->menuBar()->activeAction(), nullptr);
+    EXPECT_TRUE(mFrame->Action(32930)->shortcuts().isEmpty());
 }
 
 TEST_F(KeyTable, MenusHoldEveryItemInOrder) {

@@ -27,6 +27,10 @@
 #include <optional>
 #include <regex>
 #include <set>
+#include <stdexcept>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -365,6 +369,79 @@ TEST_F(MainWindowTest, SelectFeaturesRefusesOnlineData) {
     Run(32846);
     Ostrevant3DBase::mOnlineData = false;
     EXPECT_EQ(mPrompts.Messages(), std::vector<std::string>{"Cannot change features for online data"});
+}
+
+// A frame whose side thread notes where and how nicely it ran, then ends as told.
+class SideThreadFrame : public MainWindow {
+public:
+    enum class End { Return, RunTimeError, OtherThrow };
+    SideThreadFrame(QSettings& settings, End end) : MainWindow(settings), mEnd(end) {}
+
+    int JoyThreadLoop() override {
+        mThread = std::this_thread::get_id();
+        mNice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
+        if (mEnd == End::RunTimeError) throw std::runtime_error("the stick is gone");
+        if (mEnd == End::OtherThrow) throw 7;
+        return MainWindow::JoyThreadLoop();
+    }
+
+    const End mEnd;
+    std::thread::id mThread;
+    int mNice = 0;
+};
+
+TEST_F(MainWindowTest, TheSideThreadRunsBelowTheWindowAndEndsBeforeIt) {
+    const struct {
+        SideThreadFrame::End end;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {SideThreadFrame::End::Return, {}},
+        {SideThreadFrame::End::RunTimeError, {"the stick is gone"}},
+        {SideThreadFrame::End::OtherThrow, {}},
+    };
+    const int windowNice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
+    for (const auto& c : cases) {
+        mPrompts.Clear();
+        SideThreadFrame frame(*mSettings, c.end);
+        Ostrevant3DBase::mMainWindow = &frame;
+        ASSERT_EQ(frame.OnCreate(), 0);
+        // Closing waits for the side thread; what it reported is shown afterwards, on this
+        // thread.
+        frame.close();
+        EXPECT_NE(frame.mThread, std::thread::id());
+        EXPECT_NE(frame.mThread, std::this_thread::get_id());
+        EXPECT_EQ(frame.mNice, std::min(windowNice + 1, 19));
+        QApplication::processEvents();
+        EXPECT_EQ(mPrompts.Messages(), c.messages) << static_cast<int>(c.end);
+    }
+    MainWindow& frame = Open();
+    EXPECT_EQ(frame.JoyThreadInit(), 0);
+    EXPECT_EQ(frame.JoyThreadExit(), 0);
+}
+
+// In a child process that may start no thread (an unprivileged user with no processes
+// left), the side thread is refused: the message, and the window goes on without it.
+TEST_F(MainWindowTest, ARefusedSideThreadIsReportedAndTheWindowGoesOn) {
+    MainWindow& frame = Open();
+    frame.close();   // its own side thread is over
+    mPrompts.Clear();
+    enum : int { Reported = 0, NotReported = 1, CannotRefuse = 2 };
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        // Nothing here may reach the X server: the connection is the parent's.
+        const rlimit none{0, 0};
+        if ((::geteuid() == 0 && ::setuid(65534) != 0) || ::setrlimit(RLIMIT_NPROC, &none) != 0) ::_exit(CannotRefuse);
+        frame.StartJoyThread();
+        const std::vector<std::string> expected{"Can't Create mJoyThread, returned a null"};
+        if (mPrompts.Messages().empty()) ::_exit(CannotRefuse);   // the thread started after all
+        ::_exit(mPrompts.Messages() == expected ? Reported : NotReported);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    if (WEXITSTATUS(status) == CannotRefuse) GTEST_SKIP() << "threads cannot be refused to this process";
+    EXPECT_EQ(WEXITSTATUS(status), Reported);
 }
 
 TEST_F(MainWindowTest, DisconnectWithoutAConnectionSaysNothing) {
