@@ -52,6 +52,7 @@
 #include "plots/CanvasInterface.h"
 #include "plots/DisplayPlotTime.h"
 #include "render/PlotOpenGL.h"
+#include "shell/StartupObjects.h"
 #include "shell/qt/MainView.h"
 #include "shell/qt/Ostrevant3DApp.h"
 #include "shell/qt/SmallDialogWindows.h"
@@ -720,6 +721,17 @@ TEST_F(MainWindowTest, AutoclusteringKeepsTheWindowAliveAndItsCancelStopsKlustaK
 TEST(AboutBox, BuildDateFollowsTwoBlanksAsMonthDayYear) {
     const std::string text = CAboutDlg::BuildDateText().toStdString();
     EXPECT_TRUE(std::regex_match(text, std::regex("Build Date:  [A-Z][a-z]{2} [ 123][0-9] [0-9]{4}"))) << text;
+}
+
+// The single objects nothing reads: the string array is empty before and after its
+// routine has run, and the texts are as built.
+TEST(StartupObjects, TheStringArrayStaysEmptyAndTheTextsAreAsBuilt) {
+    EXPECT_TRUE(theStringArray.empty());
+    EXPECT_EQ(TouchStringArray(), "stuff");
+    EXPECT_TRUE(theStringArray.empty());
+    EXPECT_EQ(theVersionText, "2.0.0");
+    EXPECT_EQ(theHeaderText, "######## Morvelant Data File Header\r\n");
+    EXPECT_EQ(theHeaderTextCopy, theHeaderText);
 }
 
 }  // namespace

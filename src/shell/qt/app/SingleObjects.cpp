@@ -10,8 +10,10 @@
 #include "render/Math3D.h"
 #include "render/PlotOpenGL.h"
 #include "shell/ContextSingles.h"
+#include "shell/StartupObjects.h"
 #include "shell/qt/Ostrevant3DApp.h"
 
+std::vector<std::string> theStringArray;
 Ostrevant3DApp theApp;
 PlotOpenGL Ostrevant3DBase::mPlotOpenGL;
 RColor Ostrevant3DBase::mRColorInstance;   // before the cluster engine, which takes its colours
@@ -21,6 +23,16 @@ SpikeDataContainer Ostrevant3DBase::mSpikeDataContainerInstance;
 Math3D Ostrevant3DBase::mMath3DInstance;
 ClusterEngine Ostrevant3DBase::mClusterEngineInstance;
 TalvexClient Ostrevant3DBase::mTalvexClient;
+const std::string theVersionText = "2.0.0";
+const std::string theHeaderText = "######## Morvelant Data File Header\r\n";
+const std::string theHeaderTextCopy = "######## Morvelant Data File Header\r\n";
+
+std::string TouchStringArray() {
+    theStringArray.push_back("stuff");
+    std::string text = theStringArray.front();
+    theStringArray.clear();
+    return text;
+}
 
 ContextSingles ApplicationSingles() {
     ContextSingles singles;
