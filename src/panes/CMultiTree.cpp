@@ -1,11 +1,11 @@
 #include "panes/CMultiTree.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
-#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QRubberBand>
 #include <QScrollBar>
@@ -13,42 +13,40 @@
 #include <QSignalBlocker>
 #include <QTreeWidgetItemIterator>
 
-// The tree's selection model, which asks the tree's parent before each item's selected
-// state changes. Every change of the selection, the view's own clicks and keys
-// included, comes through select(): the change is made with the signals held back,
-// each item it flipped is offered to itemSelectionChanging, refused ones are put back,
-// and the views then hear of what remains.
-class CMultiTree::VetoingSelectionModel : public QItemSelectionModel {
+// The tree's selection model. The view's own changes of the selection (its clicks, its
+// keys, a clear) come through select(): the change is worked out with the signals held
+// back and undone, and each item it would flip is handed to ChangeItemSelection, so that
+// the parent is asked about it as about every other change. ChangeItemSelection sets the
+// state itself through SetRow, past this.
+class CMultiTree::SelectionModel : public QItemSelectionModel {
 public:
-    VetoingSelectionModel(QAbstractItemModel* model, CMultiTree* tree) : QItemSelectionModel(model, tree), mTree(tree) {}
+    SelectionModel(QAbstractItemModel* model, CMultiTree* tree) : QItemSelectionModel(model, tree), mTree(tree) {}
 
     using QItemSelectionModel::select;
     void select(const QItemSelection& selection, QItemSelectionModel::SelectionFlags command) override {
-        if (mTree == nullptr || !mTree->mMultiSelect ||
-            !mTree->isSignalConnected(QMetaMethod::fromSignal(&CMultiTree::itemSelectionChanging))) {
+        if (mTree == nullptr || !mTree->mMultiSelect) {
             QItemSelectionModel::select(selection, command);
             return;
         }
-        const QSet<QPersistentModelIndex> before = SelectedRows();
+        const QItemSelection before = this->selection();
+        const QSet<QPersistentModelIndex> rowsBefore = SelectedRows();
+        QSet<QPersistentModelIndex> rowsAfter;
         {
             const QSignalBlocker hold(this);
             QItemSelectionModel::select(selection, command);
+            rowsAfter = SelectedRows();
+            QItemSelectionModel::select(before, ClearAndSelect);
         }
-        const QSet<QPersistentModelIndex> after = SelectedRows();
+        if (rowsAfter == rowsBefore) return;
         for (QTreeWidgetItemIterator it(mTree); *it != nullptr; ++it) {
             const QPersistentModelIndex row(mTree->indexFromItem(*it));
-            const bool selecting = after.contains(row) && !before.contains(row);
-            const bool deselecting = before.contains(row) && !after.contains(row);
-            if (!selecting && !deselecting) continue;
-            bool refuse = false;
-            emit mTree->itemSelectionChanging(*it, selecting, &refuse);
-            if (!refuse) continue;
-            const QSignalBlocker hold(this);
-            const QModelIndex index(row);
-            QItemSelectionModel::select(QItemSelection(index, index), (selecting ? Deselect : Select) | Rows);
+            const bool selected = rowsAfter.contains(row);
+            if (selected != rowsBefore.contains(row)) mTree->ChangeItemSelection(*it, selected ? Selected : 0, Selected);
         }
-        const QSet<QPersistentModelIndex> now = SelectedRows();
-        if (now != before) emit selectionChanged(RowsOf(now - before), RowsOf(before - now));
+    }
+
+    void SetRow(const QModelIndex& row, bool select) {
+        QItemSelectionModel::select(QItemSelection(row, row), (select ? Select : Deselect) | Rows);
     }
 
     // The tree's destructor lets go: the items' model clears the selection while the
@@ -61,54 +59,40 @@ private:
         for (const QModelIndex& index : selection().indexes()) rows.insert(index.siblingAtColumn(0));
         return rows;
     }
-    QItemSelection RowsOf(const QSet<QPersistentModelIndex>& rows) const {
-        QItemSelection ranges;
-        for (const QPersistentModelIndex& row : rows) {
-            const QModelIndex first(row);
-            ranges.select(first, first.siblingAtColumn(model()->columnCount(first.parent()) - 1));
-        }
-        return ranges;
-    }
 
     CMultiTree* mTree;
 };
 
 CMultiTree::CMultiTree(QWidget* parent) : QTreeWidget(parent) {
     QItemSelectionModel* plain = selectionModel();
-    auto* vetoing = new VetoingSelectionModel(model(), this);
-    mSelectionModel = vetoing;
-    setSelectionModel(vetoing);
+    auto* own = new SelectionModel(model(), this);
+    mSelectionModel = own;
+    setSelectionModel(own);
     delete plain;
     // The tree widget tied its items' selected state and its item signals to the model it
     // made itself; the same ties to this one.
-    connect(vetoing, SIGNAL(selectionChanged(QItemSelection, QItemSelection)), this,
+    connect(own, SIGNAL(selectionChanged(QItemSelection, QItemSelection)), this,
             SLOT(_q_selectionChanged(QItemSelection, QItemSelection)));
-    connect(vetoing, &QItemSelectionModel::selectionChanged, this, &QTreeWidget::itemSelectionChanged);
-    connect(vetoing, SIGNAL(currentChanged(QModelIndex, QModelIndex)), this,
+    connect(own, &QItemSelectionModel::selectionChanged, this, &QTreeWidget::itemSelectionChanged);
+    connect(own, SIGNAL(currentChanged(QModelIndex, QModelIndex)), this,
             SLOT(_q_emitCurrentItemChanged(QModelIndex, QModelIndex)));
-    setSelectionMode(QAbstractItemView::ExtendedSelection);
-    setDragEnabled(false);
-    setDragDropMode(QAbstractItemView::NoDragDrop);
+    // The view's own clicks and keys select a single item (selectionCommand); selecting
+    // several is this class's business.
+    setSelectionMode(QAbstractItemView::SingleSelection);
     // The band keeps its start in content pixels, so the scroll position must be pixels too.
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     mBandTimer.setInterval(75);
     connect(&mBandTimer, &QTimer::timeout, this, &CMultiTree::OnBandTimer);
-    connect(this, &QTreeWidget::itemCollapsed, this, &CMultiTree::OnItemCollapsed);
+    // Qt tells of a collapse only once it is done; the children are still there to walk.
+    connect(this, &QTreeWidget::itemCollapsed, this, &CMultiTree::OnItemExpanding);
 }
+
+CMultiTree::~CMultiTree() { mSelectionModel->Detach(); }
 
 std::vector<QTreeWidgetItem*> CMultiTree::VisibleItems() const {
     std::vector<QTreeWidgetItem*> items;
     for (QTreeWidgetItem* item = topLevelItem(0); item != nullptr; item = itemBelow(item)) items.push_back(item);
     return items;
-}
-
-void CMultiTree::SetSelected(QTreeWidgetItem* item, bool select) {
-    if (item->isSelected() == select) return;
-    // Through the selection model, not QTreeWidgetItem::setSelected: that marks the item
-    // as asked even when the parent refused the change.
-    selectionModel()->select(indexFromItem(item),
-                             (select ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
-                                 QItemSelectionModel::Rows);
 }
 
 int CMultiTree::GetSelectedCount() const {
@@ -135,11 +119,39 @@ void CMultiTree::GetSelectedList(QList<QTreeWidgetItem*>& list) const {
         if (item->isSelected()) list.append(item);
 }
 
+unsigned CMultiTree::GetItemState(QTreeWidgetItem* item, unsigned mask) const {
+    unsigned state = 0;
+    if (item->isSelected()) state |= Selected;
+    if (item->isExpanded()) state |= Expanded;
+    if (item == currentItem()) state |= Focused;
+    return state & mask;
+}
+
+bool CMultiTree::ChangeItemSelection(QTreeWidgetItem* item, unsigned state, unsigned mask) {
+    const QModelIndex index = item != nullptr ? indexFromItem(item) : QModelIndex();
+    if (!index.isValid()) return false;
+    const bool select = (state & Selected) != 0;
+    const bool changeSelected = (mask & Selected) && item->isSelected() != select;
+    const bool tell = changeSelected && mMultiSelect;
+    if (tell && Notify(SelChanging, select ? item : nullptr, select ? nullptr : item) != 0) return false;
+    if (mask & Focused) {
+        const bool isCaret = item == currentItem();
+        // The current index alone: moving the focus leaves every selection as it was.
+        if ((state & Focused) && !isCaret)
+            mSelectionModel->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+        else if (!(state & Focused) && isCaret)
+            mSelectionModel->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    }
+    if (changeSelected) mSelectionModel->SetRow(index, select);
+    if (tell) Notify(SelChanged, select ? item : nullptr, select ? nullptr : item);
+    return true;
+}
+
 void CMultiTree::SelectAll(bool select) { SelectOnly(select, nullptr); }
 
 void CMultiTree::SelectOnly(bool select, QTreeWidgetItem* except) {
     for (QTreeWidgetItem* item : VisibleItems())
-        if (item != except) SetSelected(item, select);
+        if (item != except) ChangeItemSelection(item, select ? Selected : 0, Selected);
 }
 
 void CMultiTree::SelectRange(QTreeWidgetItem* end1, QTreeWidgetItem* end2, bool only) {
@@ -150,10 +162,8 @@ void CMultiTree::SelectRange(QTreeWidgetItem* end1, QTreeWidgetItem* end2, bool 
     const auto low = std::min(first, second);
     const auto high = std::max(first, second);
     for (auto it = items.begin(); it != items.end(); ++it) {
-        if (it >= low && it <= high)
-            SetSelected(*it, true);
-        else if (only)
-            SetSelected(*it, false);
+        const bool inside = it >= low && it <= high;
+        if (inside || only) ChangeItemSelection(*it, inside ? Selected : 0, Selected);
     }
 }
 
@@ -161,61 +171,66 @@ bool CMultiTree::DeselectChildren(QTreeWidgetItem* item, bool select, bool recur
     bool hadFocus = false;
     for (int i = 0; i < item->childCount(); ++i) {
         QTreeWidgetItem* child = item->child(i);
-        SetSelected(child, select);
-        hadFocus = hadFocus || child == currentItem();
-        if (recurse && child->isExpanded()) hadFocus = DeselectChildren(child, select, recurse) || hadFocus;
+        const unsigned state = GetItemState(child, Selected | Focused | Expanded);
+        ChangeItemSelection(child, select ? Selected : 0, Selected);
+        hadFocus = hadFocus || (state & Focused) != 0;
+        if (recurse && (state & Expanded)) hadFocus = DeselectChildren(child, select, recurse) || hadFocus;
     }
     return hadFocus;
 }
 
-CMultiTree::~CMultiTree() { mSelectionModel->Detach(); }
-
 void CMultiTree::FocusItem(QTreeWidgetItem* item) {
-    selectionModel()->setCurrentIndex(item != nullptr ? indexFromItem(item) : QModelIndex(),
-                                      QItemSelectionModel::NoUpdate);
+    if (item != nullptr)
+        ChangeItemSelection(item, Focused, Focused);
+    else if (currentItem() != nullptr)
+        ChangeItemSelection(currentItem(), 0, Focused);
 }
 
 bool CMultiTree::SetMultiSelect(bool on) {
     const bool before = mMultiSelect;
-    if (!on && mMultiSelect) {
-        QTreeWidgetItem* focused = currentItem();
-        SelectOnly(false, focused);
-        FocusItem(focused);
-    }
+    if (!on && mMultiSelect) SelectOnly(false, currentItem());
     mMultiSelect = on;
-    setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
     return before;
 }
 
-void CMultiTree::OnItemCollapsed(QTreeWidgetItem* item) {
+long CMultiTree::NotifyParent(Notification& record) {
+    record.mFrom = this;
+    record.mIdFrom = objectName().toInt();
+    const bool notifying = mNotifying;
+    mNotifying = true;
+    long result = 0;
+    emit notification(record, &result);
+    mNotifying = notifying;
+    return result;
+}
+
+long CMultiTree::Notify(int code, QTreeWidgetItem* itemNew, QTreeWidgetItem* itemOld, QPoint point) {
+    Notification record;
+    record.mCode = code;
+    record.mItemNew = itemNew;
+    record.mItemOld = itemOld;
+    record.mPoint = point;
+    return NotifyParent(record);
+}
+
+void CMultiTree::OnItemExpanding(QTreeWidgetItem* item) {
     if (!mMultiSelect) return;
     // Hidden items keep no selection; the focus must not fall onto the collapsed item
     // (and select it) when it was not selected itself.
-    const bool itemSelected = item->isSelected();
-    bool hadFocus = false;
-    for (int i = 0; i < item->childCount(); ++i) {
-        QTreeWidgetItem* child = item->child(i);
-        SetSelected(child, false);
-        hadFocus = hadFocus || child == currentItem();
-        hadFocus = DeselectChildren(child, false, true) || hadFocus;
-    }
-    if (hadFocus && !itemSelected) {
-        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
-        SetSelected(item, false);
-    }
+    const bool itemSelected = GetItemState(item, Selected) != 0;
+    if (DeselectChildren(item, false, true) && !itemSelected) FocusItem(nullptr);
 }
 
-void CMultiTree::SelectOnRightClick(QTreeWidgetItem* item, Qt::KeyboardModifiers modifiers) {
+void CMultiTree::SelectOnClick(QTreeWidgetItem* item, Qt::KeyboardModifiers modifiers) {
     const bool ctrl = modifiers & Qt::ControlModifier;
     const bool shift = modifiers & Qt::ShiftModifier;
     if (ctrl && !shift) {
-        mAnchorItem = item;
+        mAnchorItem = indexFromItem(item);
         return;
     }
     if (shift) return;
     if (!item->isSelected()) SelectOnly(false, item);
-    SetSelected(item, true);
-    selectionModel()->setCurrentIndex(indexFromItem(item), QItemSelectionModel::NoUpdate);
+    ChangeItemSelection(item, Focused | Selected, Focused | Selected);
 }
 
 bool CMultiTree::OnItemLabel(QTreeWidgetItem* item, const QPoint& point) const {
@@ -230,21 +245,62 @@ QPoint CMultiTree::ContentOffset() const {
     return {horizontalScrollBar()->value(), verticalScrollBar()->value()};
 }
 
+bool CMultiTree::BeyondDragDistance(const QPoint& from, const QPoint& to) {
+    const int distance = QApplication::startDragDistance();
+    return std::abs(to.x() - from.x()) > distance || std::abs(to.y() - from.y()) > distance;
+}
+
+QItemSelectionModel::SelectionFlags CMultiTree::selectionCommand(const QModelIndex& index, const QEvent* event) const {
+    if (!mMultiSelect) return QTreeWidget::selectionCommand(index, event);
+    if (!index.isValid()) return QItemSelectionModel::NoUpdate;
+    if (event != nullptr) {
+        switch (event->type()) {
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease:
+            return QItemSelectionModel::NoUpdate;
+        case QEvent::KeyPress: {
+            // These move the focus only; OnKeyDown does the rest.
+            const auto* key = static_cast<const QKeyEvent*>(event);
+            if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) &&
+                (key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)))
+                return QItemSelectionModel::NoUpdate;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    // A press or a key, whatever modifier is held, selects the one item.
+    return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+}
+
 void CMultiTree::mousePressEvent(QMouseEvent* event) {
-    if (!mMultiSelect || event->button() != Qt::RightButton) {
+    if (!mMultiSelect || (event->button() != Qt::LeftButton && event->button() != Qt::RightButton)) {
         QTreeWidget::mousePressEvent(event);
         return;
     }
     const QPoint point = event->position().toPoint();
-    QTreeWidgetItem* item = itemAt(point);
-    if (item != nullptr && OnItemLabel(item, point)) {
-        SelectOnRightClick(item, event->modifiers());
-        setFocus(Qt::MouseFocusReason);
-        emit rightClicked(item);
+    if (event->button() == Qt::RightButton) {
+        OnButtonDown(event);
         event->accept();
         return;
     }
-    setFocus(Qt::MouseFocusReason);
+    // The tree's own single selection; the click or drag is told afterwards.
+    QTreeWidget::mousePressEvent(event);
+    QTreeWidgetItem* item = itemAt(point);
+    mClick = {true, false, true, item != nullptr ? QPersistentModelIndex(indexFromItem(item)) : QPersistentModelIndex(),
+              point};
+}
+
+void CMultiTree::OnButtonDown(QMouseEvent* event) {
+    const QPoint point = event->position().toPoint();
+    QTreeWidgetItem* item = itemAt(point);
+    if (item != nullptr && OnItemLabel(item, point)) {
+        SelectOnClick(item, event->modifiers());
+        mClick = {true, false, false, QPersistentModelIndex(indexFromItem(item)), point};
+        return;
+    }
+    if (!hasFocus()) setFocus(Qt::MouseFocusReason);
     mBandPressed = true;
     mBandStarted = false;
     mBandModifiers = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
@@ -252,16 +308,34 @@ void CMultiTree::mousePressEvent(QMouseEvent* event) {
     if (mBandModifiers) GetSelectedList(mBandBefore);
     mBandStart = point + ContentOffset();
     mBandTimer.start();
-    event->accept();
 }
 
 void CMultiTree::mouseMoveEvent(QMouseEvent* event) {
-    if (!mBandPressed) {
+    const QPoint point = event->position().toPoint();
+    if (mBandPressed)
+        TrackBand(point);
+    else if (mClick.mPressed)
+        TrackClickMove(point);   // and not the view's own move: it would start a drag of its own
+    else
         QTreeWidget::mouseMoveEvent(event);
-        return;
-    }
-    TrackBand(event->position().toPoint());
-    event->accept();
+}
+
+void CMultiTree::TrackClickMove(const QPoint& point) {
+    if (mClick.mDragged || !BeyondDragDistance(mClick.mStart, point)) return;
+    mClick.mDragged = true;
+    QTreeWidgetItem* item = itemFromIndex(mClick.mItem);
+    if (item == nullptr) return;
+    ChangeItemSelection(item, Focused | Selected, Focused | Selected);
+    // A tree that takes no drags (as the cluster definition pane's) tells of none.
+    if (dragEnabled()) Notify(mClick.mLeft ? BeginDrag : BeginRDrag, item, nullptr, mClick.mStart);
+}
+
+void CMultiTree::TrackClickEnd() {
+    const ClickTrack click = mClick;
+    mClick = {};
+    if (click.mDragged) return;
+    if (!hasFocus()) setFocus(Qt::MouseFocusReason);
+    Notify(click.mLeft ? Click : RClick, itemFromIndex(click.mItem));
 }
 
 void CMultiTree::OnBandTimer() {
@@ -272,7 +346,7 @@ void CMultiTree::OnBandTimer() {
 void CMultiTree::TrackBand(const QPoint& point) {
     const QPoint startNow = mBandStart - ContentOffset();
     if (!mBandStarted) {
-        if ((point - startNow).manhattanLength() < QApplication::startDragDistance()) return;
+        if (!BeyondDragDistance(startNow, point)) return;
         mBandStarted = true;
         if (!mBandModifiers) SelectAll(false);
         if (mBand == nullptr) mBand = new QRubberBand(QRubberBand::Rectangle, viewport());
@@ -302,14 +376,14 @@ void CMultiTree::SelectItemsInRect(const QRect& band) {
         const bool before = mBandBefore.contains(item);
         if (row.intersects(band)) {
             if (!item->isSelected() && !before)
-                SetSelected(item, true);
+                ChangeItemSelection(item, Selected, Selected);
             else if (ctrl && before)
-                SetSelected(item, false);
+                ChangeItemSelection(item, 0, Selected);
             else if (shift && before)
                 mBandBefore.removeAll(item);
         } else {
-            if (item->isSelected() && !before) SetSelected(item, false);
-            if (before) SetSelected(item, true);
+            if (item->isSelected() && !before) ChangeItemSelection(item, 0, Selected);
+            if (before) ChangeItemSelection(item, Selected, Selected);
         }
     }
 }
@@ -318,19 +392,24 @@ void CMultiTree::EndBand() {
     mBandTimer.stop();
     mBandPressed = false;
     if (mBand != nullptr) mBand->hide();
+    // A click on empty space without a modifier clears the selection.
+    if (!mBandStarted && !mBandModifiers) SelectAll(false);
     mBandBefore.clear();
+    Notify(RClick, nullptr);
 }
 
 void CMultiTree::mouseReleaseEvent(QMouseEvent* event) {
-    if (!mBandPressed || event->button() != Qt::RightButton) {
-        QTreeWidget::mouseReleaseEvent(event);
+    if (mBandPressed && event->button() == Qt::RightButton) {
+        EndBand();
+        event->accept();
         return;
     }
-    // A click on empty space without a modifier clears the selection.
-    if (!mBandStarted && !mBandModifiers) SelectAll(false);
-    EndBand();
-    emit rightClicked(nullptr);
-    event->accept();
+    const bool tracked = mClick.mPressed && event->button() == (mClick.mLeft ? Qt::LeftButton : Qt::RightButton);
+    if (tracked && !mClick.mLeft)
+        event->accept();
+    else
+        QTreeWidget::mouseReleaseEvent(event);
+    if (tracked) TrackClickEnd();
 }
 
 void CMultiTree::keyPressEvent(QKeyEvent* event) {
@@ -340,5 +419,33 @@ void CMultiTree::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    if (!mMultiSelect) {
+        QTreeWidget::keyPressEvent(event);
+        return;
+    }
+    OnKeyDown(event);
+}
+
+void CMultiTree::OnKeyDown(QKeyEvent* event) {
+    const bool up = event->key() == Qt::Key_Up;
+    if (!up && event->key() != Qt::Key_Down) {
+        QTreeWidget::keyPressEvent(event);
+        return;
+    }
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    QTreeWidgetItem* caret = currentItem();
+    if (!mAnchorItem.isValid() && caret != nullptr) mAnchorItem = indexFromItem(caret);
+    if (!ctrl && !shift) {
+        mAnchorItem = QPersistentModelIndex();
+        SelectAll(false);
+    }
     QTreeWidget::keyPressEvent(event);
+    if (caret == nullptr || (!ctrl && !shift)) return;
+    QTreeWidgetItem* next = up ? itemAbove(caret) : itemBelow(caret);
+    if (next == nullptr) next = caret;
+    if (shift)
+        SelectRange(itemFromIndex(mAnchorItem), next, true);
+    else
+        ChangeItemSelection(next, Focused, Focused);
 }

@@ -1,21 +1,26 @@
 #pragma once
-// CMultiTree: a tree in which several items can be selected at once. On top of the
-// extended selection of the tree widget (Shift ranges, Ctrl toggles and focus moves,
-// also with the arrow keys) it adds the right button's rules: a right click on an
-// unselected item selects only that item, on a selected one keeps the selection and
-// moves the focus, Ctrl+right click only notes the anchor; a right drag from empty
-// space draws a rubber band that selects the rows it meets (Ctrl toggles, Shift adds
-// to the rows selected before; Escape deselects everything), scrolling every 75 ms
-// while the mouse stands outside; a right click on empty space deselects everything
-// unless Ctrl or Shift is held. Collapsing an item deselects its descendants.
-// Walks over the items visit the visible items only (none under a collapsed item).
-// Before any item's selected state changes, whatever changes it (a click, a key, a
-// band, a call), itemSelectionChanging lets the parent refuse that change.
+// CMultiTree: a tree in which several items can be selected at once. The left button and
+// the keys keep the tree's own single selection (a left click selects the clicked item
+// alone, whatever modifier is held), except Up and Down: with Shift they select the range
+// from the anchor, with Ctrl they move the focus only. The right button carries the
+// multiple selection: a right click on an unselected item selects only that item, on a
+// selected one keeps the selection and moves the focus, Ctrl+right click only notes the
+// anchor; a right drag from empty space draws a rubber band that selects the rows it
+// meets (Ctrl toggles, Shift adds to the rows selected before; Escape deselects
+// everything), scrolling every 75 ms while the mouse stands outside; a right click on
+// empty space deselects everything unless Ctrl or Shift is held. Collapsing an item
+// deselects its descendants. Walks over the items visit the visible items only (none
+// under a collapsed item).
+// Every change of an item's focus or selected state, whatever makes it (a click, a key,
+// a band, a call), goes through ChangeItemSelection, which lets the parent refuse a
+// selection change before it is made and tells it afterwards (the `notification`
+// signal, connected directly). Clicks and drags on items are told the same way.
 // Multi-selection can be switched off (SetMultiSelect): the tree then behaves as a
-// plain single-selection tree. Owned by the pane that holds it; user-interface thread
-// only.
+// plain single-selection tree that tells nothing. Owned by the pane that holds it;
+// user-interface thread only.
 
 #include <QList>
+#include <QPersistentModelIndex>
 #include <QPoint>
 #include <QTimer>
 #include <QTreeWidget>
@@ -26,6 +31,32 @@ class QRubberBand;
 class CMultiTree : public QTreeWidget {
     Q_OBJECT
 public:
+    // Item state bits, as GetItemState answers and ChangeItemSelection takes them.
+    static constexpr unsigned Focused = 0x1;   // the current item (the caret)
+    static constexpr unsigned Selected = 0x2;
+    static constexpr unsigned Expanded = 0x20;
+
+    // Notification codes.
+    static constexpr int Click = -2;           // left button click (or a finished band)
+    static constexpr int RClick = -5;          // right button click (or a finished band)
+    static constexpr int SelChanging = -401;   // before an item's selected state changes; nonzero refuses
+    static constexpr int SelChanged = -402;    // after it changed
+    static constexpr int BeginDrag = -407;     // left drag started on an item
+    static constexpr int BeginRDrag = -408;    // right drag started on an item
+
+    // What the parent is told. A selection change names the item in mItemNew when it is
+    // being selected, in mItemOld when deselected; a click on an item names it in
+    // mItemNew, a finished band names none; a drag names its item and mPoint, where the
+    // button went down (viewport coordinates).
+    struct Notification {
+        int mCode = 0;
+        CMultiTree* mFrom = nullptr;
+        int mIdFrom = 0;   // the tree's control id: its object name as a number
+        QTreeWidgetItem* mItemNew = nullptr;
+        QTreeWidgetItem* mItemOld = nullptr;
+        QPoint mPoint;
+    };
+
     explicit CMultiTree(QWidget* parent = nullptr);
     ~CMultiTree() override;
 
@@ -33,6 +64,13 @@ public:
     QTreeWidgetItem* GetFirstSelectedItem() const;
     QTreeWidgetItem* GetNextSelectedItem(QTreeWidgetItem* item) const;
     void GetSelectedList(QList<QTreeWidgetItem*>& list) const;
+    // The item's Focused, Selected and Expanded bits that mask asks for.
+    unsigned GetItemState(QTreeWidgetItem* item, unsigned mask) const;
+    // Sets the item's Focused and Selected bits under mask to those of state. Moving the
+    // focus leaves every selection as it is. A selected state that changes is offered to
+    // the parent first (SelChanging) and told afterwards (SelChanged). False, with
+    // nothing changed, for an item of another tree or when the parent refused.
+    bool ChangeItemSelection(QTreeWidgetItem* item, unsigned state, unsigned mask);
     void SelectAll(bool select);
     // Every visible item but `except`.
     void SelectOnly(bool select, QTreeWidgetItem* except);
@@ -47,37 +85,57 @@ public:
     // Multi-selection on or off; answers the setting before. Switching off deselects
     // every item but the focused one, which keeps the focus.
     bool SetMultiSelect(bool on);
+    // Fills in the sender and its id, tells the parent and answers the parent's result.
+    long NotifyParent(Notification& record);
+    // True while the parent is being told.
+    bool Notifying() const { return mNotifying; }
 
 signals:
-    // A right click on an item (the item) or a finished rubber band (null).
-    void rightClicked(QTreeWidgetItem* item);
-    // The item is about to be selected (`selecting`) or deselected; a receiver that
-    // sets *refuse keeps it as it is. Sent with multi-selection on, connected directly.
-    void itemSelectionChanging(QTreeWidgetItem* item, bool selecting, bool* refuse);
+    // To the parent; a receiver sets *result (0 to start with) to answer.
+    void notification(const CMultiTree::Notification& record, long* result);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event = nullptr) const override;
 
 private:
-    class VetoingSelectionModel;
+    class SelectionModel;
 
     std::vector<QTreeWidgetItem*> VisibleItems() const;
-    void SetSelected(QTreeWidgetItem* item, bool select);
-    void SelectOnRightClick(QTreeWidgetItem* item, Qt::KeyboardModifiers modifiers);
+    void OnButtonDown(QMouseEvent* event);
+    void SelectOnClick(QTreeWidgetItem* item, Qt::KeyboardModifiers modifiers);
+    void TrackClickMove(const QPoint& point);
+    void TrackClickEnd();
     void TrackBand(const QPoint& viewportPoint);
     void SelectItemsInRect(const QRect& band);
     void EndBand();
-    void OnItemCollapsed(QTreeWidgetItem* item);
+    void OnKeyDown(QKeyEvent* event);
+    void OnItemExpanding(QTreeWidgetItem* item);
     void OnBandTimer();
+    long Notify(int code, QTreeWidgetItem* itemNew, QTreeWidgetItem* itemOld = nullptr, QPoint point = {});
     bool OnItemLabel(QTreeWidgetItem* item, const QPoint& point) const;
+    static bool BeyondDragDistance(const QPoint& from, const QPoint& to);
     QPoint ContentOffset() const;
 
-    VetoingSelectionModel* mSelectionModel = nullptr;
+    SelectionModel* mSelectionModel = nullptr;
     bool mMultiSelect = true;
-    QTreeWidgetItem* mAnchorItem = nullptr;
+    // Kept as a model index so that it lets go of an item that is deleted.
+    QPersistentModelIndex mAnchorItem;
+    bool mNotifying = false;
+    // A button held on an item (the left one anywhere) until it is released (a click) or
+    // moved beyond the drag distance (a drag).
+    struct ClickTrack {
+        bool mPressed = false;
+        bool mDragged = false;
+        bool mLeft = false;
+        QPersistentModelIndex mItem;
+        QPoint mStart;
+    };
+    ClickTrack mClick;
     bool mBandPressed = false;   // right button down on empty space
     bool mBandStarted = false;   // moved beyond the drag distance
     Qt::KeyboardModifiers mBandModifiers;

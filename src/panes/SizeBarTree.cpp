@@ -19,6 +19,8 @@ SizeBarTree::SizeBarTree(QWidget* parent) : CSizingControlBar(parent), mTree(new
     mTree->setHeaderHidden(true);
     mTree->setRootIsDecorated(true);
     mTree->setColumnCount(1);
+    // Nothing is dragged out of the pane: the tree tells of no drag.
+    mTree->setDragEnabled(false);
     PaneLook::Apply(mTree, PaneLook::TreeText);
     setWidget(mTree);
     RefreshTree();

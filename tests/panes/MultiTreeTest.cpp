@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <functional>
 #include <vector>
 
 #include "panes/CMultiTree.h"
@@ -14,6 +15,7 @@ namespace {
 class MultiTreeTest : public ::testing::Test {
 protected:
     MultiTreeTest() {
+        mTree.setObjectName("26881");
         mTree.resize(200, 400);
         for (int i = 0; i < 6; ++i) mRows.push_back(new QTreeWidgetItem(&mTree, {QString::number(i)}));
         mChildren.push_back(new QTreeWidgetItem(mRows[1], {"1a"}));
@@ -38,19 +40,60 @@ protected:
         return {rect.left() + 4, rect.center().y()};
     }
     QPoint BelowRows() const { return {100, 380}; }
-    void Mouse(QEvent::Type type, QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::RightButton;
-        QMouseEvent event(type, at, mTree.viewport()->mapToGlobal(at), Qt::RightButton, held, modifiers);
+    void Mouse(QEvent::Type type, QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+               Qt::MouseButton button = Qt::RightButton) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+        const Qt::MouseButton which = type == QEvent::MouseMove ? Qt::NoButton : button;
+        QMouseEvent event(type, at, mTree.viewport()->mapToGlobal(at), which, held, modifiers);
         QApplication::sendEvent(mTree.viewport(), &event);
     }
     void RightClick(QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         Mouse(QEvent::MouseButtonPress, at, modifiers);
         Mouse(QEvent::MouseButtonRelease, at, modifiers);
     }
+    void LeftClick(QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        Mouse(QEvent::MouseButtonPress, at, modifiers, Qt::LeftButton);
+        Mouse(QEvent::MouseButtonRelease, at, modifiers, Qt::LeftButton);
+    }
+    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(&mTree, &event);
+    }
+
+    // What the parent is told, one line each: the code, then the item named as new and
+    // the one named as old ("-" for none), and for a selection change whether the item
+    // is selected at that moment.
+    struct Told {
+        int code;
+        QString itemNew, itemOld;
+        bool selectedNow = false;
+        QPoint point = QPoint();
+        bool operator==(const Told&) const = default;
+    };
+    // Records every notification; `answer` gives the result for each.
+    void Listen(std::function<long(const CMultiTree::Notification&)> answer = nullptr) {
+        QObject::disconnect(mListening);
+        mTold.clear();
+        mListening = QObject::connect(
+            &mTree, &CMultiTree::notification, &mTree,
+            [this, answer](const CMultiTree::Notification& record, long* result) {
+                EXPECT_EQ(record.mFrom, &mTree);
+                EXPECT_EQ(record.mIdFrom, 26881);
+                EXPECT_TRUE(mTree.Notifying());
+                QTreeWidgetItem* item = record.mItemNew != nullptr ? record.mItemNew : record.mItemOld;
+                mTold.push_back({record.mCode, Name(record.mItemNew), Name(record.mItemOld),
+                                 item != nullptr && item->isSelected(), record.mPoint});
+                if (answer) *result = answer(record);
+            });
+    }
+    static QString Name(QTreeWidgetItem* item) { return item != nullptr ? item->text(0) : "-"; }
 
     CMultiTree mTree;
     std::vector<QTreeWidgetItem*> mRows;
     std::vector<QTreeWidgetItem*> mChildren;
+    std::vector<Told> mTold;
+    QMetaObject::Connection mListening;
+
 };
 
 using Names = std::vector<QString>;
@@ -213,23 +256,185 @@ TEST_F(MultiTreeTest, SwitchingMultiSelectionOffKeepsOnlyTheFocusedItem) {
 
 TEST_F(MultiTreeTest, TheParentMayRefuseEachSelectionChange) {
     Select({0});
-    std::vector<std::pair<QString, bool>> asked;
-    QObject::connect(&mTree, &CMultiTree::itemSelectionChanging, &mTree,
-                     [&asked](QTreeWidgetItem* item, bool selecting, bool* refuse) {
-                         asked.emplace_back(item->text(0), selecting);
-                         *refuse = item->text(0) == "2" || (item->text(0) == "0" && !selecting);
-                     });
+    Listen([](const CMultiTree::Notification& record) -> long {
+        if (record.mCode != CMultiTree::SelChanging) return 0;
+        return Name(record.mItemNew) == "2" || Name(record.mItemOld) == "0";
+    });
     mTree.SelectRange(mRows[1], mRows[3], true);
     EXPECT_EQ(Selected(), (Names{"0", "1", "3"}));
-    EXPECT_EQ(asked, (std::vector<std::pair<QString, bool>>{{"0", false}, {"1", true}, {"2", true}, {"3", true}}));
+    // Asked before each change, told after each one made; none after a refusal.
+    const int changing = CMultiTree::SelChanging, changed = CMultiTree::SelChanged;
+    EXPECT_EQ(mTold, (std::vector<Told>{{changing, "-", "0", true},
+                                        {changing, "1", "-", false},
+                                        {changed, "1", "-", true},
+                                        {changing, "2", "-", false},
+                                        {changing, "3", "-", false},
+                                        {changed, "3", "-", true}}));
+    EXPECT_FALSE(mTree.Notifying());
 
     // The tree's own clicks ask too.
-    asked.clear();
-    const QRect row2 = mTree.visualItemRect(mRows[2]);
-    QMouseEvent press(QEvent::MouseButtonPress, row2.center(), mTree.viewport()->mapToGlobal(row2.center()),
-                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(mTree.viewport(), &press);
+    mTold.clear();
+    LeftClick(RowPoint(2));
     EXPECT_FALSE(mRows[2]->isSelected());
     EXPECT_TRUE(mRows[0]->isSelected());
-    EXPECT_FALSE(asked.empty());
+    EXPECT_FALSE(mRows[1]->isSelected());
+    ASSERT_FALSE(mTold.empty());
+    EXPECT_EQ(mTold.front(), (Told{changing, "-", "0", true}));
+}
+
+TEST_F(MultiTreeTest, ChangeItemSelectionMovesFocusAndSelectionAsMasked) {
+    Select({0, 2});
+    mTree.FocusItem(mRows[2]);
+    Listen();
+    struct Case {
+        int row;
+        unsigned state, mask;
+        Names selected;
+        int focused;
+        int told;   // notifications
+    };
+    const unsigned F = CMultiTree::Focused, S = CMultiTree::Selected;
+    const Case cases[] = {
+        {4, F, F, {"0", "2"}, 4, 0},             // the focus moves alone
+        {4, F | S, F | S, {"0", "2", "4"}, 4, 2},
+        {4, S, S, {"0", "2", "4"}, 4, 0},        // already so: nothing to ask
+        {4, 0, F, {"0", "2", "4"}, -1, 0},       // focus taken away, selection kept
+        {3, S, F | S, {"0", "2", "3", "4"}, -1, 2},
+        {0, F, F | S, {"2", "3", "4"}, 0, 2},
+    };
+    for (const auto& c : cases) {
+        mTold.clear();
+        EXPECT_TRUE(mTree.ChangeItemSelection(mRows[c.row], c.state, c.mask)) << c.row;
+        EXPECT_EQ(Selected(), c.selected) << c.row;
+        EXPECT_EQ(mTree.currentItem(), c.focused < 0 ? nullptr : mRows[c.focused]) << c.row;
+        EXPECT_EQ(static_cast<int>(mTold.size()), c.told) << c.row;
+    }
+    // The item state: the caret is the focused item; the selected and expanded bits.
+    mRows[1]->setExpanded(true);
+    mTree.FocusItem(mRows[1]);
+    EXPECT_EQ(mTree.GetItemState(mRows[1], F | S | CMultiTree::Expanded), F | CMultiTree::Expanded);
+    EXPECT_EQ(mTree.GetItemState(mRows[1], S), 0u);
+    EXPECT_EQ(mTree.GetItemState(mRows[2], ~0u), S);
+
+    // A refusal leaves focus and selection as they were; so does an item of no tree.
+    Listen([](const CMultiTree::Notification&) -> long { return 1; });
+    EXPECT_FALSE(mTree.ChangeItemSelection(mRows[5], F | S, F | S));
+    EXPECT_EQ(mTree.currentItem(), mRows[1]);
+    EXPECT_FALSE(mRows[5]->isSelected());
+    mTold.clear();
+    QTreeWidgetItem stray({"stray"});
+    EXPECT_FALSE(mTree.ChangeItemSelection(&stray, F | S, F | S));
+    EXPECT_FALSE(mTree.ChangeItemSelection(nullptr, S, S));
+    EXPECT_TRUE(mTold.empty());
+}
+
+TEST_F(MultiTreeTest, SelectAllAndDeselectChildrenAskForEveryItemTheyChange) {
+    mRows[1]->setExpanded(true);
+    Select({0, 4});
+    Listen([](const CMultiTree::Notification& record) -> long {
+        return record.mCode == CMultiTree::SelChanging && Name(record.mItemOld) == "4";
+    });
+    mTree.SelectAll(true);
+    EXPECT_EQ(Selected(), (Names{"0", "1", "1a", "1b", "2", "3", "4", "5"}));
+    EXPECT_EQ(mTold.size(), 12u);   // a pair for each of the six it selected
+    mTree.SelectAll(false);
+    EXPECT_EQ(Selected(), (Names{"4"}));
+
+    // Children of expanded children only when recursing; true when the focus was among them.
+    auto* grandchild = new QTreeWidgetItem(mChildren[0], {"1a1"});
+    mChildren[0]->setExpanded(true);
+    mTree.SelectAll(true);
+    mTree.FocusItem(grandchild);
+    mTold.clear();
+    EXPECT_FALSE(mTree.DeselectChildren(mRows[1], false, false));
+    EXPECT_EQ(Selected(), (Names{"0", "1", "1a1", "2", "3", "4", "5"}));
+    ASSERT_EQ(mTold.size(), 4u);
+    EXPECT_EQ(mTold[0], (Told{CMultiTree::SelChanging, "-", "1a", true}));
+    EXPECT_EQ(mTold[1], (Told{CMultiTree::SelChanged, "-", "1a", false}));
+    EXPECT_TRUE(mTree.DeselectChildren(mRows[1], false, true));
+    EXPECT_EQ(Selected(), (Names{"0", "1", "2", "3", "4", "5"}));
+    EXPECT_FALSE(mTree.DeselectChildren(mRows[1], true, false));
+    EXPECT_EQ(Selected(), (Names{"0", "1", "1a", "1b", "2", "3", "4", "5"}));
+}
+
+TEST_F(MultiTreeTest, ALeftClickSelectsTheClickedItemAloneWhateverModifierIsHeld) {
+    for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::NoModifier),
+                                                   Qt::KeyboardModifiers(Qt::ControlModifier),
+                                                   Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+        Select({0, 3});
+        mTree.FocusItem(mRows[3]);
+        LeftClick(RowPoint(4), modifiers);
+        EXPECT_EQ(Selected(), (Names{"4"})) << modifiers;
+        EXPECT_EQ(mTree.currentItem(), mRows[4]);
+        LeftClick(RowPoint(2), modifiers);
+        EXPECT_EQ(Selected(), (Names{"2"})) << modifiers;
+    }
+    // The keyboard's own moves select one item too.
+    Select({0, 3});
+    mTree.FocusItem(mRows[3]);
+    Key(Qt::Key_End);
+    EXPECT_EQ(Selected(), (Names{"5"}));
+}
+
+TEST_F(MultiTreeTest, ClicksAndDragsOnItemsAreTold) {
+    Listen();
+    auto told = [this](int code) {
+        std::vector<Told> picked;
+        for (const Told& t : mTold)
+            if (t.code == code) picked.push_back(t);
+        return picked;
+    };
+    const int click = CMultiTree::Click, rclick = CMultiTree::RClick;
+
+    RightClick(RowPoint(3));
+    LeftClick(RowPoint(2));
+    RightClick(BelowRows());   // a band, without moving: the item record is empty
+    EXPECT_EQ(told(rclick), (std::vector<Told>{{rclick, "3", "-", true}, {rclick, "-", "-", false}}));
+    EXPECT_EQ(told(click), (std::vector<Told>{{click, "2", "-", true}}));
+
+    // A drag: the item is selected and focused, and the drag is told with the point where
+    // the button went down, not as a click; a tree that takes no drags tells of none.
+    for (const bool dragEnabled : {true, false}) {
+        mTree.setDragEnabled(dragEnabled);
+        for (const Qt::MouseButton button : {Qt::RightButton, Qt::LeftButton}) {
+            Select({0});
+            mTold.clear();
+            const QPoint start = RowPoint(4);
+            Mouse(QEvent::MouseButtonPress, start, Qt::NoModifier, button);
+            Mouse(QEvent::MouseMove, start + QPoint(0, 1), Qt::NoModifier, button);   // within the drag distance
+            EXPECT_TRUE(told(CMultiTree::BeginRDrag).empty());
+            Mouse(QEvent::MouseMove, start + QPoint(40, 0), Qt::NoModifier, button);
+            Mouse(QEvent::MouseButtonRelease, start + QPoint(40, 0), Qt::NoModifier, button);
+            EXPECT_EQ(Selected(), (Names{"4"}));
+            EXPECT_EQ(mTree.currentItem(), mRows[4]);
+            const int code = button == Qt::RightButton ? CMultiTree::BeginRDrag : CMultiTree::BeginDrag;
+            std::vector<Told> expected;
+            if (dragEnabled) expected.push_back({code, "4", "-", true, start});
+            EXPECT_EQ(told(code), expected) << dragEnabled << " " << button;
+            EXPECT_TRUE(told(click).empty());
+            EXPECT_TRUE(told(rclick).empty());
+        }
+    }
+}
+
+TEST_F(MultiTreeTest, UpAndDownWithCtrlMoveTheFocusOnlyAndADeletedAnchorIsForgotten) {
+    Select({0, 2});
+    mTree.FocusItem(mRows[2]);
+    Key(Qt::Key_Down, Qt::ControlModifier);
+    Key(Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(mTree.currentItem(), mRows[4]);
+    EXPECT_EQ(Selected(), (Names{"0", "2"}));
+    Key(Qt::Key_Up, Qt::ShiftModifier);   // the range from the anchor, row 2
+    EXPECT_EQ(Selected(), (Names{"2", "3"}));
+    EXPECT_EQ(mTree.currentItem(), mRows[3]);
+
+    // Ctrl+right click notes the anchor; deleting its item forgets it, so that the next
+    // range starts at the focused item.
+    RightClick(RowPoint(5), Qt::ControlModifier);
+    delete mRows[5];
+    mRows.pop_back();
+    mTree.SelectAll(false);
+    mTree.FocusItem(mRows[2]);
+    Key(Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(Selected(), (Names{"2", "3"}));
 }

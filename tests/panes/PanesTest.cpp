@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <cmath>
 #include <fstream>
 #include <vector>
@@ -77,6 +78,33 @@ TEST_F(PaneTest, TreePaneMirrorsTheEngine) {
     Ostrevant3DBase::mClusterEngine = nullptr;
     pane.RefreshTree();
     EXPECT_EQ(pane.mTree->topLevelItemCount(), 0);
+}
+
+TEST_F(PaneTest, TreePaneTellsOfNoDrag) {
+    ASSERT_EQ(mEngine.SetClusterBoundary("-SetClusterBoundary \"UNK\" 3 \"Range 6 10 -10 \""), 0);
+    SizeBarTree pane;
+    pane.resize(250, 500);
+    pane.show();
+    std::vector<int> told;
+    QObject::connect(pane.mTree, &CMultiTree::notification, pane.mTree,
+                     [&told](const CMultiTree::Notification& record, long*) { told.push_back(record.mCode); });
+    QWidget* viewport = pane.mTree->viewport();
+    const QRect row = pane.mTree->visualItemRect(pane.mTree->topLevelItem(1));
+    const QPoint start(row.left() + 4, row.center().y());
+    const QPoint end = start + QPoint(0, 60);
+    for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+        QMouseEvent press(QEvent::MouseButtonPress, start, viewport->mapToGlobal(start), button, button, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, end, viewport->mapToGlobal(end), Qt::NoButton, button, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, end, viewport->mapToGlobal(end), button, Qt::NoButton,
+                            Qt::NoModifier);
+        for (QMouseEvent* event : {&press, &move, &release}) QApplication::sendEvent(viewport, event);
+    }
+    EXPECT_TRUE(pane.mTree->topLevelItem(1)->isSelected());
+    EXPECT_FALSE(told.empty());
+    for (const int code : told) {
+        EXPECT_NE(code, CMultiTree::BeginDrag);
+        EXPECT_NE(code, CMultiTree::BeginRDrag);
+    }
 }
 
 TEST_F(PaneTest, ReportPaneListsTheSelectionAndTotals) {
