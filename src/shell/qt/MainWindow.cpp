@@ -132,6 +132,10 @@ int MainWindow::OnCreate() {
     mFileExplorerBar->RefreshList();
     connect(mFileExplorerBar, &SizeBarReportEdit::fileActivated, this, &MainWindow::OnDblClickFileList);
     connect(mFileExplorerBar, &SizeBarReportEdit::directoryButtonClicked, this, &MainWindow::OnChooseDirectory);
+    connect(mClusterDefinitionBar->mTree, &CMultiTree::notification, this,
+            [this](const CMultiTree::Notification& record, long*) {
+                if (record.mCode == CMultiTree::SelChanged) OnClusterTreeSelChanged();
+            });
 
     CreateCommands();
     StartJoyThread();
@@ -538,6 +542,8 @@ void MainWindow::OnDblClickFileList(const QString& path) {
     mClusterInformationBar->RefreshList();
     mClusterDefinitionBar->RefreshTree();
 }
+
+void MainWindow::OnClusterTreeSelChanged() {}
 
 void MainWindow::OnSaveSpikeFile() {
     if (mSpikeData->SaveSpikeFile() == 0) {

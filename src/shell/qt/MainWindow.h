@@ -145,6 +145,9 @@ public:
     // The File Explorer pane.
     void OnChooseDirectory();
     void OnDblClickFileList(const QString& path);
+    // The Cluster Definition pane's tree changed its selection: the tree is read-only,
+    // so selecting there changes nothing in the clusters.
+    void OnClusterTreeSelChanged();
 
     // The side thread, below normal priority, in mJoyThread; "Can't Create mJoyThread,
     // returned a null" when the system refuses it, and the window goes on without it. A

@@ -480,6 +480,31 @@ TEST_F(MainWindowTest, DeleteIsUndoneAndDigitsToggleTheirCluster) {
     EXPECT_TRUE(engine.IsClusterDefined(1));
 }
 
+TEST_F(MainWindowTest, SelectingInTheClusterDefinitionTreeChangesNoCluster) {
+    MainWindow& frame = Open();
+    Ostrevant3DBase::mSpikeDataContainerInstance.SetRecalcFeaturesOnFileLoad(1);
+    frame.OnDblClickFileList(QString::fromStdString(WriteRecording()));
+    ClusterEngineInterface& engine = *Ostrevant3DBase::mClusterEngine;
+    engine.SelectNoClusters();
+    engine.ToggleClusterSelection(2);
+    auto clusters = [&engine] {
+        std::vector<std::pair<bool, bool>> state;
+        for (int n = 0; n <= 32; ++n) state.emplace_back(engine.IsClusterDefined(n), engine.IsClusterSelected(n));
+        return state;
+    };
+    const auto before = clusters();
+    CMultiTree* tree = frame.ClusterDefinitionBar()->mTree;
+    ASSERT_GE(tree->topLevelItemCount(), 4);
+    std::vector<int> told;
+    QObject::connect(tree, &CMultiTree::notification, tree,
+                     [&told](const CMultiTree::Notification& record, long*) { told.push_back(record.mCode); });
+    tree->SelectAll(true);
+    EXPECT_TRUE(tree->ChangeItemSelection(tree->topLevelItem(3), 0, CMultiTree::Selected));
+    EXPECT_EQ(tree->GetSelectedCount(), tree->topLevelItemCount() - 1);   // no one refused
+    EXPECT_NE(std::find(told.begin(), told.end(), CMultiTree::SelChanged), told.end());
+    EXPECT_EQ(clusters(), before);
+}
+
 TEST_F(MainWindowTest, ExpandClusterAsksForAPercentAndOnlyOkHandsItOn) {
     // The engine's expansion does nothing itself: a recording engine shows what reaches it.
     struct RecordingEngine : ClusterEngine {
