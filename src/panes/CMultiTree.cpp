@@ -275,24 +275,20 @@ QItemSelectionModel::SelectionFlags CMultiTree::selectionCommand(const QModelInd
 }
 
 void CMultiTree::mousePressEvent(QMouseEvent* event) {
-    if (!mMultiSelect || (event->button() != Qt::LeftButton && event->button() != Qt::RightButton)) {
-        QTreeWidget::mousePressEvent(event);
-        return;
-    }
-    const QPoint point = event->position().toPoint();
-    if (event->button() == Qt::RightButton) {
-        OnButtonDown(event);
+    if (mMultiSelect && event->button() == Qt::RightButton) {
+        OnRButtonDown(event);
         event->accept();
         return;
     }
-    // The tree's own single selection; the click or drag is told afterwards.
     QTreeWidget::mousePressEvent(event);
-    QTreeWidgetItem* item = itemAt(point);
+    if (!mMultiSelect || event->button() != Qt::LeftButton) return;
+    // The tree's own single selection is made; the click or drag is told afterwards.
+    QTreeWidgetItem* item = itemAt(event->position().toPoint());
     mClick = {true, false, true, item != nullptr ? QPersistentModelIndex(indexFromItem(item)) : QPersistentModelIndex(),
-              point};
+              event->position().toPoint()};
 }
 
-void CMultiTree::OnButtonDown(QMouseEvent* event) {
+void CMultiTree::OnRButtonDown(QMouseEvent* event) {
     const QPoint point = event->position().toPoint();
     QTreeWidgetItem* item = itemAt(point);
     if (item != nullptr && OnItemLabel(item, point)) {

@@ -106,7 +106,7 @@ private:
     class SelectionModel;
 
     std::vector<QTreeWidgetItem*> VisibleItems() const;
-    void OnButtonDown(QMouseEvent* event);
+    void OnRButtonDown(QMouseEvent* event);
     void SelectOnClick(QTreeWidgetItem* item, Qt::KeyboardModifiers modifiers);
     void TrackClickMove(const QPoint& point);
     void TrackClickEnd();
