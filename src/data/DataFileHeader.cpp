@@ -47,19 +47,19 @@ bool ReadFiniteDouble(MvlFileIO& reader, int file, const char* key, int index, d
 }  // namespace
 
 std::string HeaderText(const char* block) {
-    return std::string(block, strnlen(block, HeaderSize - 1));
+    return std::string(block, strnlen(block, HeaderSize));
 }
 
 std::size_t FindHeaderKey(const char* block, std::string_view key) {
-    if (key.empty() || key.size() > HeaderSize - 1) return std::string_view::npos;
-    // Byte 16383 counts as NUL, which no key holds, so a match ends before it.
-    const std::string_view searchable(block, HeaderSize - 1);
+    if (key.empty() || key.size() > HeaderSize) return std::string_view::npos;
+    // No key holds a NUL, so a match never runs past the end of the text.
+    const std::string_view searchable(block, HeaderSize);
     return searchable.find(key);
 }
 
 std::string HeaderValueText(const char* block, std::size_t valueStart) {
-    if (valueStart >= HeaderSize - 1) return {};
-    std::string value(block + valueStart, strnlen(block + valueStart, HeaderSize - 1 - valueStart));
+    if (valueStart >= HeaderSize) return {};
+    std::string value(block + valueStart, strnlen(block + valueStart, HeaderSize - valueStart));
     const std::size_t lineEnd = value.find(LineEnd);
     if (lineEnd != std::string::npos && lineEnd > 0) value.resize(lineEnd);
     const std::size_t comment = value.find('#');
@@ -124,7 +124,7 @@ int ExtractFeatureDefinitions(const std::string& headerText,
 
 void RemoveFeatureLines(char* text, std::size_t capacity) {
     if (text == nullptr || capacity == 0) return;
-    std::size_t length = strnlen(text, capacity - 1);
+    std::size_t length = strnlen(text, capacity);
     for (;;) {
         const std::string upper = UpperCase(std::string_view(text, length));
         const std::size_t position = FindFeatureKeyword(upper);

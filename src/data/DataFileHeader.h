@@ -20,14 +20,15 @@ class MvlFileIO;
 constexpr int MaxHeaderFeatures = 256;
 constexpr int DefaultADMaxValue = 32768;
 
-// The header text of a 16384-byte block: up to its first NUL, byte 16383 counting as NUL.
+// The header text of a 16384-byte block: up to its first NUL, or the whole block when it
+// holds none.
 std::string HeaderText(const char* block);
 
-// Position of the first byte of `block` (16384 bytes, byte 16383 counting as NUL) where
-// `key` matches byte for byte, ignoring lines and comments; npos when there is none.
+// Position of the first byte of `block` (16384 bytes) where `key` matches byte for byte,
+// ignoring lines and comments; npos when there is none.
 std::size_t FindHeaderKey(const char* block, std::string_view key);
 // The value text of a key whose last character lies before `valueStart`: the text up to
-// the block's NUL, cut at a CR LF and then at a "#" (either from position 1 on), without
+// the block's NUL or end, cut at a CR LF and then at a "#" (either from position 1 on), without
 // CR and LF, tabs turned into blanks, trimmed.
 std::string HeaderValueText(const char* block, std::size_t valueStart);
 // Splits a value text at blanks, runs of blanks counting as one.
@@ -41,9 +42,9 @@ int ExtractFeatureDefinitions(const std::string& headerText,
                               const std::function<int(std::string&)>& convertFeatureString,
                               std::vector<std::string>& definitions);
 
-// Removes every feature line from the NUL-terminated text in `text`, which holds at most
-// `capacity` bytes (the last counting as NUL); whatever stood before a keyword on its line
-// stays. Bytes after the new end are left as they were.
+// Removes every feature line from the text in `text`, which ends at its first NUL or after
+// `capacity` bytes; whatever stood before a keyword on its line stays. A shortened text
+// ends in a NUL; bytes after the new end are left as they were.
 void RemoveFeatureLines(char* text, std::size_t capacity = HeaderSize);
 void RemoveFeatureLines(std::string& text);
 

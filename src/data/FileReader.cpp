@@ -149,8 +149,6 @@ int FileReader::GetHeaderMetaDataString(const std::string& key, std::vector<std:
             key.c_str());
         return StatusBadParameter;
     }
-    mHeader[HeaderSize - 1] = '\0';
-
     // Only the first occurrence counts, even when it is the start of a longer key.
     const std::size_t position = FindHeaderKey(mHeader.data(), key);
     const std::size_t valueStart = position == std::string::npos ? HeaderSize : position + key.size();

@@ -28,8 +28,8 @@ public:
     int OpenMvlFile(const std::string& path);
     // Reads the magic and, when it is there, the whole 16384-byte block from offset 0.
     int CheckForHeader(bool& headerPresent, std::array<char, HeaderSize>& block);
-    // The decimal value after "-RecordSize" in `block` (16384 bytes; byte 16383 counts as
-    // NUL); -203 for a null block, -209 when the key is missing.
+    // The decimal value after "-RecordSize" in `block` (16384 bytes, its text ending at its
+    // first NUL or its end); -203 for a null block, -209 when the key is missing.
     int GetRecordSizeFromHeader(const char* block, int& recordSize);
 
     const std::string& GetLastError() const { return mLastError; }

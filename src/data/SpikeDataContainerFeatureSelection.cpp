@@ -46,7 +46,8 @@ int SpikeDataContainer::SelectFeatures() {
         }
         header += "\t-Feature " + text + "\r\n";
     }
-    if (header.size() < static_cast<std::size_t>(HeaderSize)) {
+    // A text may fill the whole block, as one read from a file may.
+    if (header.size() <= static_cast<std::size_t>(HeaderSize)) {
         mHeader.fill(0);
         std::memcpy(mHeader.data(), header.data(), header.size());
     } else {

@@ -278,10 +278,9 @@ int SpikeDataContainer::ReadHeader(const std::string& path, IncomingFile& incomi
         return StatusFailed;
     }
     incoming.headerPresent = true;
+    // Kept byte for byte: a text that fills the whole block is text to its last byte,
+    // and is written back as it came.
     std::memcpy(incoming.header.data(), block, HeaderSize);
-    // The text ends at the block's last byte at the latest; the copy says so itself, so
-    // that every later reader and the written file agree on where it ends.
-    incoming.header[HeaderSize - 1] = 0;
     ReadHeaderSettings(*mMvlFileIO, file);
     ExtractFeatureDefinitions(HeaderText(block), [this](std::string& text) { return ConvertFeatureString(text); },
                               incoming.definitions);

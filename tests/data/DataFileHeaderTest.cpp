@@ -115,22 +115,22 @@ TEST(DataFileHeader, RemovesFeatureLines) {
 }
 
 TEST(DataFileHeader, RemovalStaysInsideABlockWithoutNul) {
-    // Every byte of the block is text; byte 16383 counts as the end.
+    // Every byte of the block is text, up to its last.
     std::string text = Magic + "-Feature Peak 0 0\r\n-a 1\r\n";
     text.resize(HeaderSize, 'x');
     std::vector<char> block(text.begin(), text.end());
     RemoveFeatureLines(block.data(), block.size());
-    const std::size_t kept = HeaderSize - 1 - std::strlen("-Feature Peak 0 0\r\n");
+    const std::size_t kept = HeaderSize - std::strlen("-Feature Peak 0 0\r\n");
     ASSERT_EQ(std::strlen(block.data()), kept);
     EXPECT_EQ(std::string(block.data()), (Magic + "-a 1\r\n" + std::string(kept, 'x')).substr(0, kept));
     EXPECT_EQ(block[HeaderSize - 1], 'x');
 }
 
-TEST(DataFileHeader, HeaderTextEndsAtNulOrByte16383) {
+TEST(DataFileHeader, HeaderTextEndsAtNulOrTheBlockEnd) {
     const auto block = MakeHeaderBlock(Magic + "-a 1\r\n");
     EXPECT_EQ(HeaderText(reinterpret_cast<const char*>(block.data())), Magic + "-a 1\r\n");
     const std::vector<char> full(HeaderSize, 'q');
-    EXPECT_EQ(HeaderText(full.data()), std::string(HeaderSize - 1, 'q'));
+    EXPECT_EQ(HeaderText(full.data()), std::string(HeaderSize, 'q'));
 }
 
 // The context settings a header leaves behind.

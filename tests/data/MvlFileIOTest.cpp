@@ -108,7 +108,7 @@ TEST(MvlFileIO, ProbeAcceptsOrRefusesFiles) {
     std::mt19937 random(7);
     for (auto& byte : garbage) byte = static_cast<std::uint8_t>(random());
 
-    // "-RecordSize 30" ends at byte 16382; byte 16383 ('4') counts as NUL, so 304 is not read.
+    // "-RecordSize 30" ends at byte 16382; the block's last byte ('4') is the value's last digit.
     std::string cutSize = Magic + std::string(HeaderSize - 1 - Magic.size() - 14, ' ') + "-RecordSize 30";
     cutSize += '4';
 
@@ -125,10 +125,9 @@ TEST(MvlFileIO, ProbeAcceptsOrRefusesFiles) {
         {"magic-case.mtt", Block("######## morvelant\r\n"), StatusBadParameter, "valid Morvelant header"},
         // A partial last record is not counted.
         {"truncated.mtt", Concat(Concat(valid, Records(4, 2)), std::vector<std::uint8_t>(50, 1)), StatusOk, "", 2},
-        // No NUL anywhere in the block: byte 16383 ends the text.
+        // No NUL anywhere in the block: the text runs to its end.
         {"nonul.mtt", Concat(Block(Magic + "-RecordSize 304 ", 'A'), Records(4, 1)), StatusOk, "", 1},
-        {"size-cut-by-last-byte.mtt", Concat(Block(cutSize), Records(4, 1)), StatusBadParameter,
-         "recordSizeExt: 304, recordSizeHeader: 30"},
+        {"size-ending-at-the-last-byte.mtt", Concat(Block(cutSize), Records(4, 1)), StatusOk, "", 1},
         {"garbage-after-magic.mtt", Concat(Bytes("######## Morvelant"), garbage), StatusOk, "",
          static_cast<int>((18 + garbage.size() - HeaderSize) / 304)},
     };
@@ -221,11 +220,13 @@ struct LookupCase {
 TEST(MvlFileIO, KeyLookupFollowsTheHeaderSyntax) {
     TempDir dir;
     const std::string path = dir.File("keys.mtt");
-    // A 16383-character text without a NUL: byte 16383 ('9') must not join the last value.
+    // A text filling the whole block, without a NUL: byte 16383 ('9') is the last value's last digit.
     std::string longLine = Magic + "-Long ";
     longLine += std::string(HeaderSize - 1 - longLine.size() - 8, '7') + " -End 42";
     const double tooLarge = std::numeric_limits<double>::infinity();
     ASSERT_EQ(longLine.size(), HeaderSize - 1);
+    // A key whose last letter is the block's last byte has no value after it.
+    const std::string keyAtTheEnd = Magic + std::string(HeaderSize - Magic.size() - 5, ' ') + "-Tail";
 
     const std::vector<LookupCase> cases = {
         {Magic + "-InputRange\t1000\t 2000 # comment\r\n", "-InputRange", 0, 0, 1000, 1000.0},
@@ -247,7 +248,8 @@ TEST(MvlFileIO, KeyLookupFollowsTheHeaderSyntax) {
         {Magic + "-Big 99999999999999\r\n", "-Big", 0, 0, 2147483647, 99999999999999.0},
         {Magic + "-ADBitVolts 0.000000030518", "-ADBitVolts", 0, 0, 0, 0.000000030518},
         {longLine, "-Long", 0, 0, 2147483647, tooLarge},
-        {longLine, "-End", 0, 0, 42, 42.0},
+        {longLine, "-End", 0, 0, 429, 429.0},
+        {keyAtTheEnd, "-Tail", 0, -209},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.substr(Magic.size(), 60) + " / " + c.key);

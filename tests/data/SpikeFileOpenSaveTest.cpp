@@ -81,12 +81,15 @@ TEST_F(SpikeFileTest, OpenReadsEveryRecordKindWithAndWithoutHeader) {
     }
 }
 
-TEST_F(SpikeFileTest, AHeaderTextFillingTheWholeBlockEndsBeforeItsLastByte) {
-    // No NUL anywhere in the block: its last byte counts as the end of the text.
+TEST_F(SpikeFileTest, AHeaderTextFillingTheWholeBlockIsReadAndSavedWhole) {
+    // No NUL anywhere in the block: the text runs to its very last byte, where a key's
+    // value ends.
     const std::string keys = "######## Morvelant Data File Header\r\n-RecordSize 304\r\n-ADMaxValue 1023\r\n"
                              "\t-Feature Valley 0 1 0 31\r\n";
+    const std::string last = "\r\n-SamplingFrequency 30000";
     std::vector<std::uint8_t> bytes(16384, 'A');
     std::copy(keys.begin(), keys.end(), bytes.begin());
+    std::copy(last.begin(), last.end(), bytes.begin() + 16384 - last.size());
     SyntheticSpikes tetrode;
     tetrode.count = 10;
     const std::vector<std::uint8_t> records = MakeSpikeRecords(tetrode);
@@ -98,18 +101,16 @@ TEST_F(SpikeFileTest, AHeaderTextFillingTheWholeBlockEndsBeforeItsLastByte) {
     EXPECT_EQ(mData.GetNumRecords(), 10);
     EXPECT_EQ(Records(), records);
     EXPECT_EQ(Ostrevant3DBase::mADMaxValue, 1023);
+    EXPECT_EQ(Ostrevant3DBase::mSamplingFrequency, 30000.0);
     std::string feature;
     mData.GetFeatureString(0, feature);
     EXPECT_EQ(feature, "Valley 0 1 0 31");
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + 16384, mData.GetHeaderBlock()));
 
-    // Written back, the text is the same and the block ends in its NUL.
+    // Written back, byte for byte.
     mPrompts.QueuePath(mDir.File("saved.mtt"));
     ASSERT_EQ(mData.SaveSpikeFile(), StatusOk);
-    const std::vector<std::uint8_t> saved = ReadBytes(mDir.File("saved.mtt"));
-    ASSERT_EQ(saved.size(), bytes.size());
-    EXPECT_TRUE(std::equal(saved.begin(), saved.begin() + 16383, bytes.begin()));
-    EXPECT_EQ(saved[16383], 0);
-    EXPECT_TRUE(std::equal(saved.begin() + 16384, saved.end(), bytes.begin() + 16384));
+    EXPECT_EQ(ReadBytes(mDir.File("saved.mtt")), bytes);
 }
 
 TEST_F(SpikeFileTest, RefusedFilesLeaveTheLoadedDataAsItWas) {
