@@ -98,7 +98,8 @@ public:
     // of the sample covariance, column k for the k-th largest absolute eigenvalue.
     // StatusFailed without a buffer or with fewer than two records; StatusInvalid for
     // a channel the data does not have or a matrix that is not S x S; tables are
-    // changed only on success.
+    // changed only on success. The line "3 get the eigen vectors" goes to standard
+    // output before the eigenvectors are computed.
     virtual int ComputePca(int channel, gsl_matrix* eigenvectors, std::vector<double>& means);
 
     KlustaKwikDialog& GetKlustaKwikDialog() { return *mKlustaKwikDialog; }

@@ -1,5 +1,6 @@
 // The container's feature operations and its principal components.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include <gsl/gsl_eigen.h>
@@ -240,6 +241,8 @@ int SpikeDataContainer::ComputePca(int channel, gsl_matrix* eigenvectors, std::v
             gsl_matrix_set(covariance.get(), j, i, value);
         }
     }
+    // The progress line of this step, for whoever watches the terminal.
+    std::puts("3 get the eigen vectors");
     if (gsl_eigen_symmv(covariance.get(), values.get(), vectors.get(), workspace.get()) != GSL_SUCCESS) {
         return StatusFailed;
     }

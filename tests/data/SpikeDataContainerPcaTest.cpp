@@ -116,14 +116,14 @@ TEST(SpikeDataContainerPca, FirstComponentsRecoverThePlantedDirections) {
     }
 }
 
-TEST(SpikeDataContainerPca, ComputingPrintsNothing) {
+TEST(SpikeDataContainerPca, ComputingAnnouncesTheEigenvectorStepOnStandardOutput) {
     SpikeDataContainer data;
     Load(data, PlantedRecords(50, 0, 5), 304);
     GslMatrixPtr vectors(gsl_matrix_alloc(S, S));
     std::vector<double> means;
     testing::internal::CaptureStdout();
     const int result = data.ComputePca(0, vectors.get(), means);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "3 get the eigen vectors\n");
     EXPECT_EQ(result, 0);
 }
 
