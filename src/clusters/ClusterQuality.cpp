@@ -303,3 +303,17 @@ double ChiSquareSurvival(double x, int degreesOfFreedom) {
     }
     return std::exp(-half) * sum;
 }
+
+std::size_t InsertIntoAscendingArray(std::span<double> values, std::size_t count, double value) {
+    count = std::min(count, values.size());
+    const auto end = values.begin() + static_cast<std::ptrdiff_t>(count);
+    const auto place = std::upper_bound(values.begin(), end, value, [](double a, double b) {
+        // NaN compares with nothing: count it as above every number.
+        return std::isnan(b) ? !std::isnan(a) : a < b;
+    });
+    if (place == values.end()) return count;
+    const bool full = count == values.size();
+    std::move_backward(place, full ? end - 1 : end, full ? end : end + 1);
+    *place = value;
+    return full ? count : count + 1;
+}

@@ -17,7 +17,9 @@
 
 #include <array>
 #include <cstdint>
+#include <cstddef>
 #include <limits>
+#include <span>
 #include <vector>
 
 class ClusterQualityMeter {
@@ -57,3 +59,11 @@ private:
 // member lies further out than x. Closed form for even degrees of freedom (the four
 // quality features), GSL otherwise.
 double ChiSquareSurvival(double x, int degreesOfFreedom);
+
+// Inserts `value` into the ascending first `count` values of `values` (whose size is the
+// capacity), shifting the larger values up by one place; equal values stay before it.
+// In a full array the largest value drops off the end, and a value not below all of them
+// is not taken. A NaN goes after every number. Returns the new count (a `count` above
+// the capacity counts as full). Nothing in the program calls it: the isolation distance
+// keeps its nearest distances in a buffer that is not kept sorted.
+std::size_t InsertIntoAscendingArray(std::span<double> values, std::size_t count, double value);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -256,6 +257,44 @@ TEST(ClusterQuality, ChiSquareSurvivalMatchesGsl) {
         }
     }
     EXPECT_EQ(ChiSquareSurvival(-1.0, 4), 1.0);
+}
+
+TEST(ClusterQuality, InsertIntoAscendingArrayKeepsTheOrderWithinTheCapacity) {
+    constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double Unused = 99.0;   // slots past the count, which must stay untouched
+    struct Case {
+        const char* name;
+        std::vector<double> array;    // its size is the capacity
+        std::size_t count;
+        double value;
+        std::vector<double> expected;
+        std::size_t expectedCount;
+    };
+    const std::vector<Case> cases = {
+        {"empty", {Unused, Unused}, 0, 5, {5, Unused}, 1},
+        {"front", {2, 4, 6, Unused}, 3, 1, {1, 2, 4, 6}, 4},
+        {"middle", {2, 4, 6, Unused}, 3, 5, {2, 4, 5, 6}, 4},
+        {"end", {2, 4, 6, Unused, Unused}, 3, 7, {2, 4, 6, 7, Unused}, 4},
+        // -0.0 equals 0.0: it goes after the equal value already there.
+        {"after equal values", {0.0, 1, Unused}, 2, -0.0, {0.0, -0.0, 1}, 3},
+        {"full: the largest drops off", {2, 4, 6, 8}, 4, 5, {2, 4, 5, 6}, 4},
+        {"full: a new smallest", {2, 4, 6, 8}, 4, 1, {1, 2, 4, 6}, 4},
+        {"full: equal to the largest", {2, 4, 6, 8}, 4, 8, {2, 4, 6, 8}, 4},
+        {"full: above every value", {2, 4, 6, 8}, 4, 9, {2, 4, 6, 8}, 4},
+        {"count beyond the capacity", {2, 4}, 7, 3, {2, 3}, 2},
+        {"no capacity", {}, 0, 3, {}, 0},
+        {"NaN goes last", {2, 4, Unused}, 2, NaN, {2, 4, NaN}, 3},
+        {"a number goes before a NaN", {2, NaN, Unused}, 2, 3, {2, 3, NaN}, 3},
+        {"full with a NaN: the NaN drops off", {2, NaN}, 2, 3, {2, 3}, 2},
+    };
+    for (Case c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(InsertIntoAscendingArray(c.array, c.count, c.value), c.expectedCount);
+        ASSERT_EQ(c.array.size(), c.expected.size());
+        for (std::size_t i = 0; i < c.array.size(); ++i)
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(c.array[i]), std::bit_cast<std::uint64_t>(c.expected[i]))
+                << i << ": " << c.array[i] << " instead of " << c.expected[i];
+    }
 }
 
 }  // namespace
