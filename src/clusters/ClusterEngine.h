@@ -109,6 +109,12 @@ public:
     int ReservedOperation7(int, int) override { return 0; }
     int GetQualityFeatureCount(int cluster, int& measured, int& offered) override;
 
+    // The 56 hulls of distinct feature pairs from a cluster's members by the monotone
+    // chain (the whole-model command's hulls): for one cluster (StatusFailed without
+    // data, StatusInvalid for an index outside 0..67), or for every defined cluster.
+    int CreateMonotoneHulls(int cluster);
+    int CreateMonotoneHullsForDefinedClusters();
+
     // The boundary set of one index 0..67 (null for any other), for the operations
     // that walk records with it.
     const ClusterBoundarySet* BoundarySet(int cluster) const;

@@ -143,8 +143,16 @@ int ClusterEngine::CreateTemplatesForSelectedClusters() {
     return StatusOk;
 }
 
+int ClusterEngine::CreateMonotoneHulls(int cluster) { return CreateForOneCluster(cluster, {.monotoneHulls = true}); }
+
+int ClusterEngine::CreateMonotoneHullsForDefinedClusters() {
+    CreateBoundariesFromMembers(UserClusters(false), {.monotoneHulls = true});
+    return StatusOk;
+}
+
 int ClusterEngine::CreateAllBoundariesFromAssignments() {
     DefineClustersFromSpikes();
-    CreateBoundariesFromMembers(UserClusters(false), {.ranges = true, .templates = true, .monotoneHulls = true});
+    CreateBoundariesFromMembers(UserClusters(false), {.ranges = true, .templates = true});
+    CreateMonotoneHullsForDefinedClusters();
     return StatusOk;
 }

@@ -192,6 +192,11 @@ void DropStraightVertices(std::vector<IntPoint>& h) {
 
 int CrossProductSign(IntPoint q, IntPoint r, IntPoint p) { return Cross(Minus(q, r), Minus(p, r)); }
 
+// The same exact turn test: the angle's sign is that of (start - end) x (point - end).
+int EdgeAngle(IntPoint edgeStart, IntPoint edgeEnd, IntPoint point) {
+    return CrossProductSign(edgeStart, edgeEnd, point);
+}
+
 bool GiftWrap(std::vector<IntPoint>& points) {
     if (points.empty()) return false;
     std::size_t lo = 0;
@@ -211,7 +216,7 @@ bool GiftWrap(std::vector<IntPoint>& points) {
     std::vector<IntPoint> left;
     for (std::size_t i = 0; i < points.size(); ++i) {
         if (i == lo || i == hi) continue;
-        const int side = Cross(Minus(high, low), Minus(points[i], low));
+        const int side = EdgeAngle(high, low, points[i]);
         if (side < 0) right.push_back(points[i]);
         else if (side > 0) left.push_back(points[i]);
     }
@@ -264,7 +269,7 @@ bool IsPointInPolygon(const std::vector<IntPoint>& polygon, int x, int y) {
     for (std::size_t i = 0; i < n; ++i) {
         const IntPoint a = polygon[i];
         const IntPoint b = polygon[(i + 1) % n];
-        if (Cross(Minus(b, a), Minus(p, a)) < 0) return false;  // strictly right of the edge
+        if (EdgeAngle(a, b, p) > 0) return false;  // strictly right of the edge
     }
     return true;
 }

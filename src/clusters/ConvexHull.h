@@ -25,6 +25,12 @@ using FeatureRow = std::array<int, 8>;
 // from q to r as seen with y upwards and q left of r.
 int CrossProductSign(IntPoint q, IntPoint r, IntPoint p);
 
+// The side of the directed edge from `edgeStart` to `edgeEnd` that `point` lies on, as
+// the sign of the angle at the edge's end from the edge's start round to the point:
+// 1 right of the edge (y upwards), -1 left of it, 0 on its line. The polygon tests
+// (which points lie inside, which side of the lowest-to-highest line) use it.
+int EdgeAngle(IntPoint edgeStart, IntPoint edgeEnd, IntPoint point);
+
 // Replaces the points by their convex hull, counter-clockwise (y upwards) from the first
 // lowest point: up the right side to the first highest point, down the left side.
 // Interior points and points on the line from the lowest to the highest point are

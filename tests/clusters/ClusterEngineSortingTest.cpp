@@ -304,6 +304,48 @@ TEST_F(ClusterEngineSorting, BoundariesFromAssignmentsHoldEveryMember) {
     EXPECT_EQ(xs, (std::vector<int>{Feature(10, 3), Feature(10, 3)}));
 }
 
+TEST_F(ClusterEngineSorting, MonotoneHullsOfOneClusterOrOfEveryDefinedOne) {
+    Load(4, 10);
+    // (0,0), (2,1), (4,0), (2,3) in features 0 and 1, the two rows of x = 2 in either order.
+    for (const bool swapped : {false, true}) {
+        SCOPED_TRACE(swapped);
+        const int points[4][2] = {{0, 0}, {2, swapped ? 3 : 1}, {2, swapped ? 1 : 3}, {4, 0}};
+        for (int i = 0; i < 10; ++i) SpikeRecord::SetCellNumber(Record(i), i < 4 ? Bit(4) : 0);
+        for (int i = 0; i < 4; ++i) {
+            SpikeRecord::SetFeature(Record(i), 0, points[i][0]);
+            SpikeRecord::SetFeature(Record(i), 1, points[i][1]);
+        }
+        mEngine.DeleteAllClusters();
+        ASSERT_EQ(mEngine.CreateMonotoneHulls(4), StatusOk);
+        std::vector<int> xs, ys;
+        mEngine.GetConvexHull(4, 0, 1, xs, ys);
+        EXPECT_EQ(xs, (std::vector<int>{0, 2, 4}));
+        EXPECT_EQ(ys, (std::vector<int>{0, 3, 0}));
+        int hulls = 0;
+        for (int x = 0; x < 8; ++x)
+            for (int y = 0; y < 8; ++y) hulls += mEngine.HasConvexHull(4, x, y) ? 1 : 0;
+        EXPECT_EQ(hulls, 56);
+        EXPECT_FALSE(mEngine.HasRange(4, 0)) << "only hulls are made";
+
+        // Gift wrapping runs the other way round.
+        ASSERT_EQ(mEngine.CreateConvexHullsFromAssignments(4), StatusOk);
+        xs.clear(), ys.clear();
+        mEngine.GetConvexHull(4, 0, 1, xs, ys);
+        EXPECT_EQ(xs, (std::vector<int>{0, 4, 2}));
+        EXPECT_EQ(ys, (std::vector<int>{0, 0, 3}));
+    }
+
+    // The driver takes the defined clusters only.
+    mEngine.DeleteAllClusters();
+    for (int i = 4; i < 10; ++i) SpikeRecord::SetCellNumber(Record(i), Bit(6));
+    mEngine.DefineClustersFromSpikes();
+    ASSERT_EQ(mEngine.CreateMonotoneHullsForDefinedClusters(), StatusOk);
+    EXPECT_TRUE(mEngine.HasConvexHull(4, 0, 1));
+    EXPECT_TRUE(mEngine.HasConvexHull(6, 7, 2));
+    EXPECT_FALSE(mEngine.HasConvexHull(5, 0, 1));
+    EXPECT_EQ(mEngine.CreateMonotoneHulls(68), StatusInvalid);
+}
+
 TEST_F(ClusterEngineSorting, LongHullListsKeepEveryVertexInside) {
     std::vector<int> xs, ys;
     for (int i = 0; i < 120; ++i) {

@@ -110,6 +110,9 @@ TEST(ConvexHull, TurnTestsExactAtThe32BitLimits) {
     EXPECT_EQ(ConvexHull::CrossProductSign(low, high, {0, 0}), 0);
     // One unit off the diagonal still counts, though float would lose it.
     EXPECT_EQ(ConvexHull::CrossProductSign(low, high, {INT_MAX - 1, INT_MAX}), -1);
+    EXPECT_EQ(ConvexHull::EdgeAngle(low, high, {INT_MAX - 1, INT_MAX}), -1);  // left of the edge up the diagonal
+    EXPECT_EQ(ConvexHull::EdgeAngle(high, low, {INT_MAX - 1, INT_MAX}), 1);   // right of the edge down it
+    EXPECT_EQ(ConvexHull::EdgeAngle(high, low, {-7, -7}), 0);
 
     Points corners{{INT_MIN, INT_MIN}, {INT_MAX, INT_MIN}, {INT_MAX, INT_MAX}, {INT_MIN, INT_MAX}, {0, 0}, {INT_MAX - 1, 5}};
     ASSERT_TRUE(ConvexHull::GiftWrap(corners));
