@@ -54,18 +54,6 @@ std::string SpikeFileExtension(int recordSize) {
     }
 }
 
-std::vector<std::uint8_t> FormatClusterSpikeFile(const std::vector<std::uint8_t>& headerBlock,
-                                                 const RecordSpan& records, int cluster) {
-    std::vector<std::uint8_t> bytes(headerBlock);
-    for (int i = 0; i < records.count; ++i) {
-        if (LowestCluster(records.Mask(i)) != cluster) continue;
-        const std::size_t at = bytes.size();
-        bytes.insert(bytes.end(), records.Record(i), records.Record(i) + records.recordSize);
-        SpikeRecord::Store<std::int32_t>(bytes.data() + at + records.maskOffset, cluster);
-    }
-    return bytes;
-}
-
 std::vector<std::uint8_t> FormatMClustTimestamps(const RecordSpan& records, int cluster) {
     std::vector<std::uint8_t> bytes(MClustHeader, MClustHeader + sizeof MClustHeader - 1);
     for (int i = 0; i < records.count; ++i) {

@@ -1,7 +1,8 @@
 #pragma once
-// ClusterExportFiles: the contents of the per-cluster outputs (one spike file, one MClust
-// timestamp file and one ASCII timestamp file per cluster, the average-waveform table),
-// their names, and the reading of MClust timestamp files back into masks. A spike's
+// ClusterExportFiles: the contents of the per-cluster text and timestamp outputs (one
+// MClust timestamp file and one ASCII timestamp file per cluster, the average-waveform
+// table), the names of every per-cluster output (spike files included), and the reading
+// of MClust timestamp files back into masks. A spike's
 // cluster here is always the lowest cluster of its mask. Free functions over a record
 // span, no state; the caller writes the files itself.
 
@@ -22,10 +23,6 @@ std::string ClusterOutputName(const std::string& directory, const std::string& d
 // ".mse", ".mst", ".mtt" for 112-, 176-, 304-byte records, ".dat" otherwise.
 std::string SpikeFileExtension(int recordSize);
 
-// The 16384-byte header block, then every record of the cluster, in record order, with
-// the cluster number stored in place of its mask.
-std::vector<std::uint8_t> FormatClusterSpikeFile(const std::vector<std::uint8_t>& headerBlock,
-                                                 const RecordSpan& records, int cluster);
 // The header, then per spike of the cluster its timestamp / 100 as big-endian u32.
 std::vector<std::uint8_t> FormatMClustTimestamps(const RecordSpan& records, int cluster);
 // Per spike of the cluster its timestamp in microseconds, then CR LF.

@@ -1,12 +1,12 @@
 #include "data/ClusterExports.h"
 
 #include <cstring>
-#include <filesystem>
 
 #include "clusters/ClusterEngineInterface.h"
 #include "context/StatusCode.h"
 #include "data/AtomicFileWriter.h"
 #include "data/ClusterExportFiles.h"
+#include "data/SpikeFileWriting.h"
 #include "data/SpikeDataContainerInterface.h"
 #include "platform/UserPrompts.h"
 #include "platform/WindowRequests.h"
@@ -14,6 +14,18 @@
 namespace {
 
 constexpr std::size_t HeaderSize = 16384;
+
+// "the spike file of cluster 3 was not written." or "the spike files of clusters 3, 5 and
+// 7 were not written."
+std::string SpikeFilesNotWritten(const std::vector<int>& clusters) {
+    if (clusters.size() == 1) return "the spike file of cluster " + std::to_string(clusters[0]) + " was not written.";
+    std::string text = "the spike files of clusters ";
+    for (std::size_t i = 0; i < clusters.size(); ++i) {
+        if (i > 0) text += i + 1 == clusters.size() ? " and " : ", ";
+        text += std::to_string(clusters[i]);
+    }
+    return text + " were not written.";
+}
 
 }  // namespace
 
@@ -29,23 +41,10 @@ std::vector<int> ClusterExports::DefinedClusters() const {
     return clusters;
 }
 
-RecordSpan ClusterExports::Records() const {
-    RecordSpan span;
-    span.buffer = mData.GetRecordBuffer();
-    span.count = span.buffer ? mData.GetNumRecords() : 0;
-    span.recordSize = mData.GetRecordSize();
-    span.channels = mData.GetNumChannels();
-    span.featureOffset = mData.GetFeatureOffset();
-    span.sampleOffset = mData.GetSampleOffset();
-    span.maskOffset = mData.GetClusterMaskOffset();
-    span.timestampOffset = mData.GetTimestampOffset();
-    return span;
-}
-
 bool ClusterExports::WriteOutput(const std::string& path, const void* bytes, std::size_t size,
                                  std::string& error) const {
     AtomicFileWriter writer(path);
-    if (writer.Open() && writer.Write(bytes, size) && writer.Commit()) return true;
+    if (CreateFileForWriting(writer) == StatusOk && writer.Write(bytes, size) && writer.Commit()) return true;
     error = path + ": " + writer.ErrorText();
     return false;
 }
@@ -61,22 +60,21 @@ void ClusterExports::ReportFiles(const std::string& writtenText, const std::vect
 }
 
 int ClusterExports::SaveMultipleSpikeFiles(const std::uint8_t* headerBlock) {
-    const RecordSpan records = Records();
-    const std::vector<std::uint8_t> header(headerBlock, headerBlock + HeaderSize);
-    for (int cluster : DefinedClusters()) {
+    const RecordSpan records = RecordSpanOf(mData);
+    const std::vector<int> clusters = DefinedClusters();
+    for (std::size_t i = 0; i < clusters.size(); ++i) {
         const std::string path = ClusterExportFiles::ClusterOutputName(
-            mWorkingDirectory, mDataName, cluster, ClusterExportFiles::SpikeFileExtension(records.recordSize));
-        // Without anyone to ask, an existing file is never overwritten.
-        std::error_code ignored;
-        if (std::filesystem::exists(path, ignored) &&
-            (mUserPrompts == nullptr ||
-             mUserPrompts->ShowMessage("The file " + path + " exists.  Would you like to overwrite this file?",
-                                       platform::PromptButtons::YesNo) != platform::PromptAnswer::Yes))
-            return StatusFailed;
-        const auto bytes = ClusterExportFiles::FormatClusterSpikeFile(header, records, cluster);
-        std::string error;
-        if (!WriteOutput(path, bytes.data(), bytes.size(), error)) {
-            ReportFiles({}, {error});
+            mWorkingDirectory, mDataName, clusters[i], ClusterExportFiles::SpikeFileExtension(records.recordSize));
+        AtomicFileWriter writer(path);
+        const int opened = OpenFileForWriting(writer);
+        // No to the overwrite question stops without a word: the user knows where.
+        if (opened == StatusFailed) return StatusFailed;
+        if (opened != StatusOk || !writer.Write(headerBlock, HeaderSize) ||
+            !WriteClusterRecords(writer, records, clusters[i]) || !writer.Commit()) {
+            // The files of the clusters from here on are not written; the user must know
+            // which of the files in the folder are of this save.
+            ShowMessage("These files could not be written:\r\n" + path + ": " + writer.ErrorText() +
+                        "\r\nSaving stopped there: " + SpikeFilesNotWritten({clusters.begin() + i, clusters.end()}));
             return StatusFailed;
         }
     }
@@ -86,7 +84,7 @@ int ClusterExports::SaveMultipleSpikeFiles(const std::uint8_t* headerBlock) {
 
 int ClusterExports::SaveTimestampFiles() {
     if (mWindowRequests != nullptr) mWindowRequests->SetCursor(platform::CursorShape::Wait);
-    const RecordSpan records = Records();
+    const RecordSpan records = RecordSpanOf(mData);
     std::vector<std::string> failures;
     for (int cluster : DefinedClusters()) {
         const auto bytes = ClusterExportFiles::FormatMClustTimestamps(records, cluster);
@@ -101,7 +99,7 @@ int ClusterExports::SaveTimestampFiles() {
 }
 
 int ClusterExports::SaveAsciiTimestampFiles() {
-    const RecordSpan records = Records();
+    const RecordSpan records = RecordSpanOf(mData);
     std::vector<std::string> failures;
     for (int cluster : DefinedClusters()) {
         const std::string text = ClusterExportFiles::FormatAsciiTimestamps(records, cluster);
@@ -120,7 +118,7 @@ int ClusterExports::SaveAvgWaveforms() {
 
 int ClusterExports::WriteAvgWaveforms(const std::string& path) {
     const std::string text =
-        ClusterExportFiles::FormatAvgWaveforms(Records(), DefinedClusters(), mSamplingFrequency, mADBitVolts);
+        ClusterExportFiles::FormatAvgWaveforms(RecordSpanOf(mData), DefinedClusters(), mSamplingFrequency, mADBitVolts);
     std::string error;
     if (!WriteOutput(path, text.data(), text.size(), error)) {
         ReportFiles({}, {error});
@@ -130,20 +128,26 @@ int ClusterExports::WriteAvgWaveforms(const std::string& path) {
     return StatusOk;
 }
 
-int ClusterExports::OpenTimestampFiles() {
-    const RecordSpan records = Records();
-    if (records.Empty()) {
-        ShowMessage("You must first open a spike file!");
-        return StatusFailed;
-    }
+int ClusterExports::ChooseTimestampFiles(std::vector<std::string>& paths) const {
+    paths.clear();
     if (mUserPrompts == nullptr) return StatusFailed;
     platform::FileDialogRequest request;
     request.title = "Open Timestamp File";
     request.defaultExtension = "t";
     request.filters = {{"Timestamp Files(*.t)", {"*.t"}}, {"All Files (*.*)", {"*"}}};
     request.initialDirectory = mWorkingDirectory;
-    const std::vector<std::string> paths = mUserPrompts->ChooseOpenFiles(request);
-    if (paths.empty()) return StatusFailed;
+    paths = mUserPrompts->ChooseOpenFiles(request);
+    return paths.empty() ? StatusFailed : StatusOk;
+}
+
+int ClusterExports::OpenTimestampFiles() {
+    const RecordSpan records = RecordSpanOf(mData);
+    if (records.Empty()) {
+        ShowMessage("You must first open a spike file!");
+        return StatusFailed;
+    }
+    std::vector<std::string> paths;
+    if (ChooseTimestampFiles(paths) != StatusOk) return StatusFailed;
 
     // New memberships are a change the user may want to take back, like any other.
     if (mClusterEngine != nullptr) mClusterEngine->SaveUndoState();

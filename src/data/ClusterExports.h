@@ -23,7 +23,8 @@ public:
     explicit ClusterExports(SpikeDataContainerInterface& data) : mData(data) {}
 
     // Each file is `headerBlock` (16384 bytes) and the cluster's records. Asks before
-    // overwriting; stops at the first refusal or failure (StatusFailed).
+    // overwriting; stops at the first refusal or failure (StatusFailed). A failure is
+    // told, with the file and the clusters whose files were not written.
     int SaveMultipleSpikeFiles(const std::uint8_t* headerBlock);
     // Each returns StatusFailed when some file could not be written (after writing the rest).
     int SaveTimestampFiles();
@@ -33,10 +34,12 @@ public:
     // Marks the spikes named by the chosen MClust files with the cluster of each file's
     // name, after taking the undo snapshot.
     int OpenTimestampFiles();
+    // The multi-file chooser of timestamp files: 0 with the chosen paths, StatusFailed
+    // (and no paths) when it is cancelled or there is nobody to ask.
+    int ChooseTimestampFiles(std::vector<std::string>& paths) const;
 
 private:
     std::vector<int> DefinedClusters() const;
-    RecordSpan Records() const;
     // Writes through a temporary file and a rename; false (with a message) on failure.
     bool WriteOutput(const std::string& path, const void* bytes, std::size_t size, std::string& error) const;
     void ShowMessage(const std::string& text) const;

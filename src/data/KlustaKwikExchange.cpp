@@ -21,19 +21,6 @@ namespace {
 
 constexpr int OutputLinesShown = 12;
 
-RecordSpan SpanOf(const SpikeDataContainerInterface& data) {
-    RecordSpan span;
-    span.buffer = data.GetRecordBuffer();
-    span.count = span.buffer ? data.GetNumRecords() : 0;
-    span.recordSize = data.GetRecordSize();
-    span.channels = data.GetNumChannels();
-    span.featureOffset = data.GetFeatureOffset();
-    span.sampleOffset = data.GetSampleOffset();
-    span.maskOffset = data.GetClusterMaskOffset();
-    span.timestampOffset = data.GetTimestampOffset();
-    return span;
-}
-
 // The child starts in the working directory, so a relative path handed to it (a
 // relative PATH entry, a relative working directory) would be resolved a second time there.
 std::string Absolute(const std::filesystem::path& path) {
@@ -101,7 +88,7 @@ std::string KlustaKwikExchange::CommandText(const std::string& program, const st
 }
 
 int KlustaKwikExchange::WriteFeatureFile(const std::string& path) {
-    const std::string text = KlustaKwikFiles::FormatFeatureFile(SpanOf(mData), mUseFeature);
+    const std::string text = KlustaKwikFiles::FormatFeatureFile(RecordSpanOf(mData), mUseFeature);
     AtomicFileWriter writer(path);
     if (writer.Open() && writer.Write(text.data(), text.size()) && writer.Commit()) return StatusOk;
     ShowMessage("The feature file " + path + " could not be written: " + writer.ErrorText());
@@ -109,7 +96,7 @@ int KlustaKwikExchange::WriteFeatureFile(const std::string& path) {
 }
 
 int KlustaKwikExchange::ReadClusters(const std::string& path) {
-    const RecordSpan records = SpanOf(mData);
+    const RecordSpan records = RecordSpanOf(mData);
     if (records.Empty()) {
         ShowMessage("You must first open the corresponding spike file to apply these cluster assignments.");
         return StatusFailed;
@@ -139,8 +126,12 @@ int KlustaKwikExchange::ReadClusters(const std::string& path) {
     return StatusOk;
 }
 
+std::string KlustaKwikExchange::FileBase() const { return Absolute(mWorkingDirectory + "/" + mDataName); }
+
+int KlustaKwikExchange::WriteKlustaKwikFeatures() { return WriteFeatureFile(FileBase() + ".fet.1"); }
+
 int KlustaKwikExchange::Run(KlustaKwikDialog& dialog, KlustaKwikDialogRunner* runner) {
-    const std::string base = Absolute(mWorkingDirectory + "/" + mDataName);
+    const std::string base = FileBase();
     const std::string clusterFile = base + ".clu.1";
     for (int i = 0; i < KlustaKwikDialog::NumFeatures; ++i) {
         std::string label;
@@ -155,7 +146,7 @@ int KlustaKwikExchange::Run(KlustaKwikDialog& dialog, KlustaKwikDialogRunner* ru
 
     dialog.CapMaxPossibleClusters();
     mUseFeature = dialog.mUseFeature;
-    if (WriteFeatureFile(base + ".fet.1") != StatusOk) return StatusOk;
+    if (WriteKlustaKwikFeatures() != StatusOk) return StatusOk;
     if (dialog.mOnlyWriteFeatureFiles) return StatusOk;
     if (!dialog.HasValidDistThresh()) {
         ShowMessage("DistThresh must be a number above 0.");

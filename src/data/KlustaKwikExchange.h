@@ -34,6 +34,9 @@ public:
     // The features chosen by the last run, for every record; 0, or StatusFailed (with a
     // message) when the file cannot be written.
     int WriteFeatureFile(const std::string& path);
+    // WriteFeatureFile into the feature file of the current data: the working directory,
+    // the data name and ".fet.1".
+    int WriteKlustaKwikFeatures();
     // Applies a cluster file when it holds exactly one value line per record (blank lines
     // after the last are fine); 0, or StatusFailed with a message (no data, too many or
     // too few lines) or silently (a file that cannot be opened, or no regular file).
@@ -49,6 +52,9 @@ public:
 
 private:
     void ShowMessage(const std::string& text) const;
+    // The absolute path of the working directory and the data name, which KlustaKwik's
+    // files are named after.
+    std::string FileBase() const;
 
     SpikeDataContainerInterface& mData;
     std::array<bool, 8>& mUseFeature;

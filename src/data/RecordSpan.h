@@ -8,6 +8,8 @@
 
 #include "context/SpikeRecord.h"
 
+class SpikeDataContainerInterface;
+
 struct RecordSpan {
     std::uint8_t* buffer = nullptr;
     int count = 0;
@@ -28,3 +30,6 @@ struct RecordSpan {
         return SpikeRecord::Load<std::int16_t>(Record(i) + sampleOffset + 2 * (sample * channels + channel));
     }
 };
+
+// The records `data` holds now, with their layout; empty without a buffer.
+RecordSpan RecordSpanOf(const SpikeDataContainerInterface& data);

@@ -143,6 +143,14 @@ private:
     // Opening, saving and closing spike files. A file is read whole into an IncomingFile
     // and replaces the loaded data only when every step succeeded.
     struct IncomingFile;
+    struct FileCloser {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+    using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+    // Opens a regular file for reading, shared with other readers, and takes its length:
+    // 0; the system's error number when it cannot be opened; -1 when the path is no
+    // regular file (a folder, a pipe, a device), which is then not read at all.
+    int OpenFileForReading(const std::string& path, FilePtr& file, std::uint64_t& length) const;
     int ChooseOpenSpikeFile(std::string& path);
     int ChooseSaveSpikeFile(std::string& path);
     // The accepted header of `path`, if any: block, settings into the context, features.
@@ -169,7 +177,8 @@ private:
     // for data without a header.
     std::array<std::uint8_t, HeaderSize> HeaderToWrite() const;
     // The header block (or, for data without one, a header made for it) and the records
-    // with their lowest cluster numbers; false when the writer failed.
+    // with their lowest cluster numbers; false when the writer failed or the user stopped.
+    // The writer is opened by OpenFileForWriting (SpikeFileWriting.h).
     bool WriteHeader(AtomicFileWriter& writer) const;
     bool WriteAllRecords(AtomicFileWriter& writer, platform::ProgressScope& progress) const;
 

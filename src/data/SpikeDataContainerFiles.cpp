@@ -29,6 +29,7 @@
 #include "data/MvlFileIO.h"
 #include "data/ReadOnlyFile.h"
 #include "data/SpikeDataContainer.h"
+#include "data/SpikeFileWriting.h"
 #include "platform/ProgressReporter.h"
 #include "platform/UserPrompts.h"
 
@@ -43,11 +44,6 @@ constexpr char UndeterminedTypeMessage[] =
     "Unable to determine File Type for File Chosen, Please select a valid Morvelant Spike File";
 constexpr char NoRecordsMessage[] = "Error, file does not contain any records, please select a file that contains data";
 constexpr char HeaderFirstLine[] = "######## Morvelant Data File Header\r\n";
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 // The context settings a header changes; put back when the file is refused after all.
 class SavedHeaderSettings {
@@ -114,19 +110,6 @@ std::optional<std::uint64_t> AvailableMemoryBytes(const std::string& memInfoPath
         return kilobytes * 1024;
     }
     return std::nullopt;
-}
-
-// Files are read and written in pieces of this size, each a step of the progress shown.
-constexpr std::size_t FilePieceBytes = std::size_t{1} << 20;
-
-// "3.0 of 12.5 MB read"
-std::string ProgressText(std::size_t done, std::size_t total, const char* verb) {
-    return FormatC("%.1f of %.1f MB %s", static_cast<double>(done) / 1048576.0, static_cast<double>(total) / 1048576.0,
-                   verb);
-}
-
-int Percent(std::size_t done, std::size_t total) {
-    return total == 0 ? 100 : static_cast<int>(static_cast<double>(done) * 100.0 / static_cast<double>(total));
 }
 
 bool BlockHasHeaderMagic(const std::uint8_t* block) {
@@ -288,12 +271,23 @@ int SpikeDataContainer::ReadHeader(const std::string& path, IncomingFile& incomi
     return StatusOk;
 }
 
-int SpikeDataContainer::ReadSpikeFile(const std::string& path, IncomingFile& incoming) {
+int SpikeDataContainer::OpenFileForReading(const std::string& path, FilePtr& file, std::uint64_t& length) const {
     // Folders, pipes and devices are refused before anything reads from them.
     int error = 0;
-    FilePtr file(OpenRegularFile(path, error));
+    file.reset(OpenRegularFile(path, error));
     struct stat status {};
-    if (file != nullptr && ::fstat(fileno(file.get()), &status) != 0) error = errno;
+    if (file != nullptr && ::fstat(fileno(file.get()), &status) != 0) {
+        error = errno;
+        file.reset();
+    }
+    length = file != nullptr ? static_cast<std::uint64_t>(status.st_size) : 0;
+    return error;
+}
+
+int SpikeDataContainer::ReadSpikeFile(const std::string& path, IncomingFile& incoming) {
+    FilePtr file;
+    std::uint64_t length = 0;
+    const int error = OpenFileForReading(path, file, length);
     if (error < 0) {
         ShowMessage("Error, " + path + " is not a file, please select a valid Morvelant Spike File");
         return StatusFailed;
@@ -303,7 +297,6 @@ int SpikeDataContainer::ReadSpikeFile(const std::string& path, IncomingFile& inc
         return StatusFailed;
     }
     if (ReadHeader(path, incoming) != StatusOk) return StatusFailed;
-    const std::uint64_t length = static_cast<std::uint64_t>(status.st_size);
 
     if (DetermineFileType(path, file.get(), incoming) != StatusOk) return StatusFailed;
 
@@ -390,7 +383,7 @@ int SpikeDataContainer::ReadRecords(const std::string& path, std::FILE* file, st
     platform::ProgressScope progress(mProgressReporter, "Opening " + path);
     std::size_t read = 0;
     while (read < bytes) {
-        progress.Update(ProgressText(read, bytes, "read"), Percent(read, bytes));
+        ReportFileProgress(progress, read, bytes, "read");
         if (progress.Cancelled()) return StatusFailed;
         const std::size_t piece = std::min(FilePieceBytes, bytes - read);
         const std::size_t got = std::fread(incoming.records.get() + read, 1, piece, file);
@@ -441,16 +434,11 @@ int SpikeDataContainer::SaveSpikeFile() {
                     ExtensionForRecordSize(mRecordSize) + " file");
         return StatusFailed;
     }
-    struct stat status {};
-    if (::stat(path.c_str(), &status) == 0 &&
-        Ask("The file " + path + " exists.  Would you like to overwrite this file?", PromptButtons::YesNo) !=
-            PromptAnswer::Yes) {
-        return StatusFailed;
-    }
-
     AtomicFileWriter writer(path);
+    const int opened = OpenFileForWriting(writer);
+    if (opened == StatusFailed) return StatusFailed;
     platform::ProgressScope progress(mProgressReporter, "Saving " + path);
-    if (!writer.Open() || !WriteHeader(writer) || !WriteAllRecords(writer, progress) || !writer.Commit()) {
+    if (opened != StatusOk || !WriteHeader(writer) || !WriteAllRecords(writer, progress) || !writer.Commit()) {
         // A save the user stopped leaves the file as it was, which is all there is to say.
         if (progress.Cancelled()) return StatusFailed;
         ShowMessage("Error saving spike file " + path + ": " + writer.ErrorText() + ".  The file was not changed.");
@@ -503,24 +491,6 @@ std::array<std::uint8_t, SpikeDataContainer::HeaderSize> SpikeDataContainer::Hea
 }
 
 bool SpikeDataContainer::WriteAllRecords(AtomicFileWriter& writer, platform::ProgressScope& progress) const {
-    // The masks become cluster numbers in a copy, chunk by chunk: the records in memory
-    // and the undo copy of the masks stay as they are.
-    const std::size_t recordSize = static_cast<std::size_t>(mRecordSize);
-    const std::size_t perChunk = std::max<std::size_t>(1, FilePieceBytes / recordSize);
-    const std::size_t total = static_cast<std::size_t>(mNumRecords) * recordSize;
-    std::vector<std::uint8_t> chunk(perChunk * recordSize);
-    for (std::size_t first = 0; first < static_cast<std::size_t>(mNumRecords); first += perChunk) {
-        progress.Update(ProgressText(first * recordSize, total, "written"), Percent(first * recordSize, total));
-        if (progress.Cancelled()) return false;
-        const std::size_t n = std::min(perChunk, static_cast<std::size_t>(mNumRecords) - first);
-        std::memcpy(chunk.data(), mRecords.get() + first * recordSize, n * recordSize);
-        for (std::size_t r = 0; r < n; ++r) {
-            std::uint8_t* record = chunk.data() + r * recordSize;
-            int value = static_cast<int>(SpikeRecord::CellNumber(record));
-            MaskToLowestCluster(value);
-            SpikeRecord::SetCellNumber(record, static_cast<std::uint32_t>(value));
-        }
-        if (!writer.Write(chunk.data(), n * recordSize)) return false;
-    }
-    return true;
+    // The records in memory and the undo copy of the masks stay as they are.
+    return WriteRecordsAsClusterNumbers(writer, RecordSpanOf(*this), std::nullopt, &progress);
 }

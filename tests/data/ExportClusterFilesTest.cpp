@@ -207,6 +207,39 @@ TEST_F(ExportTest, OneSpikeFilePerClusterAskingBeforeOverwriting) {
     EXPECT_EQ(ReadBytes(mDir.File("rat3_OT_01.mst")), (std::vector<std::uint8_t>{1, 2, 3}));
 }
 
+TEST_F(ExportTest, ASpikeFileThatCannotBeWrittenStopsTheSaveNamingTheClustersLeftOut) {
+    // Cluster 5 as well, so that a cluster follows the one whose file fails.
+    SpikeRecord::SetCellNumber(mData.GetRecordBuffer() + 2 * 176, 16);
+    mEngine.DefineClustersFromSpikes();
+    // A folder where cluster 3's file belongs: there is no file to overwrite, so nobody
+    // is asked, and no file can take the folder's place.
+    const std::string blocked = mDir.File("rat3_OT_03.mst");
+    ASSERT_TRUE(std::filesystem::create_directory(blocked));
+
+    EXPECT_EQ(mData.SaveMultipleSpikeFiles(), StatusFailed);
+    ASSERT_EQ(mPrompts.Messages().size(), 1u) << testing::PrintToString(mPrompts.Messages());
+    const std::string message = mPrompts.Messages()[0];
+    EXPECT_EQ(message.rfind("These files could not be written:\r\n" + blocked + ": ", 0), 0u) << message;
+    EXPECT_NE(message.find("\r\nSaving stopped there: the spike files of clusters 3 and 5 were not written."),
+              std::string::npos)
+        << message;
+    // Cluster 1's file was written before; nothing else is left behind.
+    EXPECT_EQ(FilesWritten(), (std::vector<std::string>{"rat3_OT_01.mst", "rat3_OT_03.mst"}));
+    EXPECT_TRUE(std::filesystem::is_directory(blocked));
+    EXPECT_EQ(ReadBytes(mDir.File("rat3_OT_01.mst")).size(), 16384u + 2 * 176u);
+
+    // The last cluster's file failing leaves only that one out.
+    ASSERT_TRUE(std::filesystem::remove(blocked));
+    ASSERT_TRUE(std::filesystem::remove(mDir.File("rat3_OT_01.mst")));
+    ASSERT_TRUE(std::filesystem::create_directory(mDir.File("rat3_OT_05.mst")));
+    mPrompts.Clear();
+    EXPECT_EQ(mData.SaveMultipleSpikeFiles(), StatusFailed);
+    ASSERT_EQ(mPrompts.Messages().size(), 1u) << testing::PrintToString(mPrompts.Messages());
+    EXPECT_NE(mPrompts.Messages()[0].find("\r\nSaving stopped there: the spike file of cluster 5 was not written."),
+              std::string::npos)
+        << mPrompts.Messages()[0];
+}
+
 TEST_F(ExportTest, UnwritableOutputsAreReportedAndNeverLeftHalfWritten) {
     const std::string missing = mDir.File("no-such-directory");
     Ostrevant3DBase::mWorkingDirectory = missing;
