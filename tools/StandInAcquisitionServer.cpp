@@ -264,6 +264,10 @@ void StandInAcquisitionServer::Serve(int socket, bool service) {
         if (answer.fault == Fault::CloseInsteadOfAnswer) break;
         if (answer.fault == Fault::NeverAnswer) continue;
         if (!SendReply(socket, answer)) break;
+        if (answer.fault == Fault::StopReading) {
+            Pause(-1);   // until stopped: the workstation's sends fill the buffers and stall
+            break;
+        }
     }
     // Closing here tells the workstation at once; Stop closes what is left.
     std::lock_guard<std::mutex> guard(mLock);
@@ -277,6 +281,7 @@ bool StandInAcquisitionServer::SendReply(int socket, const Answer& answer) {
     std::uint32_t size = static_cast<std::uint32_t>(answer.payload.size());
     if (answer.fault == Fault::SizeZero) size = 0;
     if (answer.fault == Fault::SizeHuge) size = 0x7FFFFFFFu;
+    if (answer.fault == Fault::SizeLarge) size = 256u << 20;
     PutLittle32(header + 8, size);
 
     if (answer.fault == Fault::SplitHeader) {
@@ -287,7 +292,8 @@ bool StandInAcquisitionServer::SendReply(int socket, const Answer& answer) {
         return SendAll(socket, answer.payload.data(), answer.payload.size());
     }
     std::vector<std::uint8_t> frame(header, header + sizeof header);
-    if (answer.fault != Fault::SizeZero) frame.insert(frame.end(), answer.payload.begin(), answer.payload.end());
+    if (answer.fault != Fault::SizeZero && answer.fault != Fault::SizeLarge)
+        frame.insert(frame.end(), answer.payload.begin(), answer.payload.end());
     if (answer.fault == Fault::Trickle) {
         for (const std::uint8_t& byte : frame)
             if (!SendAll(socket, &byte, 1) || !Pause(200)) return false;

@@ -26,10 +26,12 @@ public:
         BadValidationCode,      // reply header with one bit of the validation code flipped
         SizeZero,               // reply header announcing 0 bytes
         SizeHuge,               // reply header announcing 0x7FFFFFFF bytes, then a few
+        SizeLarge,              // reply header announcing 256 MiB, then nothing
         SplitHeader,            // reply header sent in three pieces with pauses between
         NoNul,                  // reply text without its terminating NUL
         ShortRingBuffer,        // ring buffer with half the records announced
         Trickle,                // whole reply sent one byte every 200 ms
+        StopReading,            // reply, then read nothing more from the connection
     };
 
     struct Options {
@@ -108,7 +110,7 @@ private:
     bool ReadFrame(int socket, std::vector<std::uint8_t>& frame);
     bool ReadExactly(int socket, std::uint8_t* data, std::size_t count);
     bool SendAll(int socket, const std::uint8_t* data, std::size_t count);
-    // Pauses for `ms` or until stopped; false when stopped.
+    // Pauses for `ms` (-1: for ever) or until stopped; false when stopped.
     bool Pause(int ms);
 
     Options mOptions;

@@ -15,9 +15,15 @@ struct LinkSettings {
     // hold the caller, while a large pull over a slow network still completes.
     int messageDeadlineMs = 10000;
     int deadlinePerMiBMs = 1000;
-    // Largest frame payload accepted from the peer: large enough for the biggest ring
-    // buffer a user pulls, small enough that a corrupt size cannot exhaust memory.
+    // Largest frame payload accepted from the peer for a record pull: large enough for
+    // the biggest ring buffer a user pulls, small enough that a corrupt size cannot
+    // exhaust memory. A pull shows its progress and can be stopped.
     std::int32_t maxFrameSize = 256 * 1024 * 1024;
+    // Largest frame payload accepted for a text reply, which no one watches: at 1 MiB
+    // a peer that announces the most and trickles it holds the caller 11 s at most.
+    std::int32_t maxTextFrameSize = 1024 * 1024;
+    // Trace entries for every frame sent and every piece received; off in real use.
+    bool verbose = false;
     // Bytes of log entries written per opening of the log; later entries are dropped.
     std::int64_t maxLogBytes = 64 * 1024 * 1024;
 

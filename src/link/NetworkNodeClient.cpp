@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <locale>
+#include <new>
 #include <sstream>
 
 #include "context/NumberText.h"
@@ -60,17 +61,20 @@ MessageHeader MessageHeader::Decode(const unsigned char* in) {
     return header;
 }
 
-void ReadErrorAndPort(const std::string& reply, int& errorNumber, int& portNumber) {
+bool ReadErrorAndPort(const std::string& reply, int& errorNumber, int& portNumber) {
     errorNumber = 0;
     portNumber = 0;
     std::istringstream stream(reply);
     stream.imbue(std::locale::classic());
     stream >> errorNumber;
     if (stream) stream >> portNumber;
+    return static_cast<bool>(stream);
 }
 
 NetworkNodeClient::NetworkNodeClient(const LinkSettings& settings)
-    : mReceivers{&mSEClient, &mSTClient, &mTTClient, &mCSCClient, &mVTClient, &mEVClient}, mSettings(settings) {
+    : mReceivers{&mSEClient, &mSTClient, &mTTClient, &mCSCClient, &mVTClient, &mEVClient},
+      mSettings(settings),
+      mVerbose(settings.verbose) {
     for (NodeConnectionClient* receiver : mReceivers) receiver->SetLogFile(&mLogFile);
     mLogFile.SetSizeLimit(settings.maxLogBytes);
 }
@@ -208,7 +212,7 @@ bool NetworkNodeClient::ConnectToServer(std::uint32_t address, int portNumber) {
     return true;
 }
 
-std::uint32_t NetworkNodeClient::GetLocalAddress() {
+std::uint32_t NetworkNodeClient::GetLocalIPAddress() {
     // The address this connection leaves from is the one the acquisition program can
     // reach; the host name may resolve to a loopback alias (127.0.1.1 on Debian).
     sockaddr_in local{};
@@ -223,16 +227,22 @@ int NetworkNodeClient::InitializeConnectionNodes() {
     for (std::size_t i = 0; i < mReceivers.size(); ++i) {
         std::string reply = "-1";
         if (SendTextMessage("-GetNextAvailablePortNumber")) RecieveTextMessage(reply);
-        ReadErrorAndPort(reply, errorNumber, portNumber);
-        if (errorNumber != 0 || !IsPort(portNumber)) {
+        const bool wellFormed = ReadErrorAndPort(reply, errorNumber, portNumber);
+        const bool refused = wellFormed && errorNumber != 0;
+        if (!mConnected || refused || !IsPort(portNumber)) {
             Log(ClientLogFile::Error,
                 "NetworkNodeClient::InitializeConnectionNodes() - call to get next port number failed, unable to "
                 "initialize server streams.");
+            // A refusal that came whole leaves the connection in step and usable for
+            // requests and pulls. A reply that names no port and refuses nothing is not
+            // the port service's answer: the exchange is out of step, so it closes (a
+            // broken receipt has closed it already).
+            if (!refused && mConnected) ShutdownClient();
             return -1;
         }
         // The receiver listens only where "-CreateStream" sends the acquisition program,
         // and takes its records from no one else.
-        const std::uint32_t localAddress = GetLocalAddress();
+        const std::uint32_t localAddress = GetLocalIPAddress();
         if (!mReceivers[i]->CreateSocket(portNumber, localAddress, mServerIPv4)) {
             Log(ClientLogFile::Error,
                 FormatC("NetworkNodeClient::InitializeConnectionNodes() - Error, the %s stream could not listen on "
@@ -262,9 +272,21 @@ bool NetworkNodeClient::ShutdownClient() {
             "initialized");
         return false;
     }
+    if (mStreamsInitialized) {
+        // Cleared first: a send that fails below shuts the client down from within.
+        mStreamsInitialized = false;
+        // Each CloseStream drops its entry, so the lists empty even when the connection
+        // breaks on the way (the rest then go without a word to the acquisition program).
+        while (!mStreamObjectNames.empty()) {
+            const std::string name = mStreamObjectNames.front();
+            const std::string type = mStreamObjectTypes.front();
+            CloseStream(name, type);
+        }
+    }
     // Also the receivers of a set-up that failed part-way: none may outlive the connection.
     for (NodeConnectionClient* receiver : mReceivers) receiver->CloseServerStream();
-    mStreamsInitialized = false;
+    // A send that failed while the streams were closed has shut the client down already.
+    if (!mConnected) return true;
 
     Log(ClientLogFile::Notice, "NetworkNodeClient::ShutdownClient() - Attempting to Close Message Client Socket");
     // The descriptor is released even when close() reports an error, so the client is
@@ -299,11 +321,27 @@ bool NetworkNodeClient::SendMessage(const char* data, int length) {
     if (!mConnected) return false;
     // A frame announces its size as a signed count; nothing below 0 can be framed.
     if (length < 0 || (data == nullptr && length > 0)) return false;
-    std::vector<unsigned char> frame(static_cast<std::size_t>(length) + MessageHeader::Size, 0);
+    if (mVerbose)
+        Log(ClientLogFile::Notice,
+            FormatC("NetworkNodeClient::SendMessage() - Attempting to send character message with length: %i", length));
+    const std::size_t frameLength = static_cast<std::size_t>(length) + MessageHeader::Size;
+    std::vector<unsigned char> frame;
+    try {
+        frame.assign(frameLength, 0);
+    } catch (const std::bad_alloc&) {
+        // Nothing went out: the connection is still in step.
+        Log(ClientLogFile::Error,
+            FormatC("NetworkNodeClient::SendMessage() - Error allocating memory to passed message to server, pointer "
+                    "returned a NULL value.  bufferLength: %lld", static_cast<long long>(frameLength)));
+        return false;
+    }
     MessageHeader header;
     header.messageSize = length;
     header.Encode(frame.data());
     if (length > 0) std::memcpy(frame.data() + MessageHeader::Size, data, static_cast<std::size_t>(length));
+    if (mVerbose)
+        Log(ClientLogFile::Notice,
+            FormatC("NetworkNodeClient::SendMessage() - Attempting to send data, number of bytes: %i", length));
 
     std::size_t sent = 0;
     while (sent < frame.size()) {
@@ -312,14 +350,24 @@ bool NetworkNodeClient::SendMessage(const char* data, int length) {
         if (count < 0 && errno == EINTR) continue;
         if (count <= 0) {
             ProcessSendError(count < 0 ? errno : EPIPE);
-            Log(ClientLogFile::Error,
-                "NetworkNodeClient::SendMessage() - Unable to send data, call to send() failed, we must have lost our "
-                "socket.  message: " + std::string(data, strnlen(data, static_cast<std::size_t>(length))));
+            if (sent == 0) {
+                Log(ClientLogFile::Error,
+                    "NetworkNodeClient::SendMessage() - Unable to send data, call to send() failed, we must have lost "
+                    "our socket.  message: " + std::string(data, strnlen(data, static_cast<std::size_t>(length))));
+            } else {
+                // Part of the frame is on its way and cannot be taken back: the peer
+                // would read the next request as the rest of this one.
+                Log(ClientLogFile::Error,
+                    FormatC("NetworkNodeClient::SendMessage() - The Number of bytes to send does not match the number "
+                            "of bytes sent, bytes sent: %lld, bytes to send: %lld",
+                            static_cast<long long>(sent), static_cast<long long>(frame.size())));
+            }
             ShutdownClient();
             return false;
         }
         sent += static_cast<std::size_t>(count);
     }
+    if (mVerbose) Log(ClientLogFile::Notice, "NetworkNodeClient::SendMessage() - Attempt to send message was successful");
     return true;
 }
 
@@ -370,6 +418,9 @@ bool NetworkNodeClient::GetBuffer(char* buffer, int count, Clock::time_point sta
         const int ready = ::poll(&descriptor, 1, static_cast<int>(wait));
         if (ready < 0 && errno == EINTR) continue;
         if (ready == 0) continue;   // the deadline or the time-out, reported above
+        if (mVerbose && ready > 0)
+            Log(ClientLogFile::Notice, FormatC("NetworkNodeClient::GetBuffer() - Attempting to recieve data.  "
+                                               "bufferSize: %i", count - received));
         const ssize_t got = ready < 0 ? -1 : ::recv(mSocket, buffer + received, static_cast<std::size_t>(count - received), 0);
         if (got == 0) {
             Log(ClientLogFile::Notice,
@@ -386,7 +437,11 @@ bool NetworkNodeClient::GetBuffer(char* buffer, int count, Clock::time_point sta
         }
         received += static_cast<int>(got);
         lastData = Clock::now();
+        if (mVerbose)
+            Log(ClientLogFile::Notice, FormatC("NetworkNodeClient::GetBuffer() - Attempt to recieve data was "
+                                               "successful, numBytesRecieved: %i", static_cast<int>(got)));
     }
+    if (mVerbose) Log(ClientLogFile::Notice, "NetworkNodeClient::GetBuffer() - Attempt to recieve buffer was successful");
     return true;
 }
 
@@ -400,7 +455,13 @@ bool NetworkNodeClient::RejectHeader(const std::string& text) {
 }
 
 bool NetworkNodeClient::RecieveMessage(std::vector<char>& message, int& size, const ReceiveProgress& progress) {
+    return RecieveMessage(message, size, progress, mSettings.maxFrameSize);
+}
+
+bool NetworkNodeClient::RecieveMessage(std::vector<char>& message, int& size, const ReceiveProgress& progress,
+                                       std::int32_t limit) {
     if (!mConnected) return false;
+    if (mVerbose) Log(ClientLogFile::Notice, "NetworkNodeClient::RecieveMessage() - Attempting to recieve message");
     // The whole frame shares one deadline, from the first byte of its header on; it
     // grows with the size the header announces.
     const Clock::time_point start = Clock::now();
@@ -428,27 +489,40 @@ bool NetworkNodeClient::RecieveMessage(std::vector<char>& message, int& size, co
         ShutdownClient();
         return false;
     }
-    if (header.messageSize > mSettings.maxFrameSize) {
+    // Refused on the size announced, before a byte of it is awaited: the deadline
+    // grows with the size, so a peer must not choose how long it holds the caller.
+    if (header.messageSize > limit) {
         Log(ClientLogFile::Error,
             FormatC("NetworkNodeClient::RecieveMessage() - Error, message size exceeds the limit, the connection is "
-                    "closed.  messageSize: %i, limit: %i", header.messageSize, mSettings.maxFrameSize));
+                    "closed.  messageSize: %i, limit: %i", header.messageSize, limit));
         ShutdownClient();
         return false;
     }
-    message.assign(static_cast<std::size_t>(header.messageSize), 0);
+    try {
+        message.assign(static_cast<std::size_t>(header.messageSize), 0);
+    } catch (const std::bad_alloc&) {
+        // The payload stays unread: the stream is out of step.
+        message = {};
+        Log(ClientLogFile::Error,
+            "NetworkNodeClient::RecieveMessage() - Error allocating memory for recieving a message, point returned a "
+            "NULL");
+        ShutdownClient();
+        return false;
+    }
     if (!GetBuffer(message.data(), header.messageSize, start, mSettings.MessageDeadlineMs(header.messageSize),
                    progress)) {
         message.clear();
         return false;
     }
     size = header.messageSize;
+    if (mVerbose) Log(ClientLogFile::Notice, "NetworkNodeClient::RecieveMessage() - Message Recieved Successfully");
     return true;
 }
 
 bool NetworkNodeClient::RecieveTextMessage(std::string& reply) {
     std::vector<char> message;
     int size = 0;
-    if (!RecieveMessage(message, size)) {
+    if (!RecieveMessage(message, size, {}, mSettings.maxTextFrameSize)) {
         reply = "-1";
         return false;
     }
@@ -456,16 +530,39 @@ bool NetworkNodeClient::RecieveTextMessage(std::string& reply) {
     return true;
 }
 
-bool NetworkNodeClient::CloseStream(const std::string& objectName, const std::string& dataType) {
-    NodeConnectionClient* receiver = nullptr;
+NodeConnectionClient* NetworkNodeClient::ReceiverOf(const std::string& dataType) {
     for (std::size_t i = 0; i < mReceivers.size(); ++i)
-        if (dataType == kReceiverTypes[i]) receiver = mReceivers[i];
+        if (dataType == kReceiverTypes[i]) return mReceivers[i];
+    return nullptr;
+}
+
+bool NetworkNodeClient::AddStreamObject(const std::string& objectName, const std::string& dataType) {
+    NodeConnectionClient* receiver = ReceiverOf(dataType);
+    if (!receiver) return false;
+    receiver->AddStreamObject(objectName);
+    mStreamObjectNames.push_back(objectName);
+    mStreamObjectTypes.push_back(dataType);
+    return true;
+}
+
+void NetworkNodeClient::ForgetStreamObject(const std::string& objectName, const std::string& dataType) {
+    for (std::size_t i = 0; i < mStreamObjectNames.size(); ++i) {
+        if (mStreamObjectNames[i] != objectName || mStreamObjectTypes[i] != dataType) continue;
+        mStreamObjectNames.erase(mStreamObjectNames.begin() + static_cast<std::ptrdiff_t>(i));
+        mStreamObjectTypes.erase(mStreamObjectTypes.begin() + static_cast<std::ptrdiff_t>(i));
+        return;
+    }
+}
+
+bool NetworkNodeClient::CloseStream(const std::string& objectName, const std::string& dataType) {
+    NodeConnectionClient* receiver = ReceiverOf(dataType);
     if (!receiver) {
         Log(ClientLogFile::Error,
             "NetworkNodeClient::CloseStream() - Error, invalid parameter, unrecognized data type.  dataType: " +
                 dataType);
         return false;
     }
+    ForgetStreamObject(objectName, dataType);
     if (!receiver->RemoveStreamObject(objectName)) return false;
     if (SendTextMessage("-CloseStream " + objectName + " " + dataType)) {
         std::string ignored;

@@ -6,7 +6,8 @@
 // process-wide client lock around every call: one thread at a time. Any framing,
 // send or receive failure, a reply that falls silent for the time-out, and a reply
 // that does not arrive whole within its deadline shut the connection down, so the
-// next request fails at once and the next InitializeClient connects anew.
+// next request fails at once and the next InitializeClient connects anew. A reply
+// that arrives whole and in step is never a reason to close, even when it refuses.
 
 #include <array>
 #include <chrono>
@@ -34,8 +35,8 @@ struct MessageHeader {
 };
 
 // The error number and the port number at the start of a port-service reply, both 0
-// when the reply does not begin with them.
-void ReadErrorAndPort(const std::string& reply, int& errorNumber, int& portNumber);
+// when the reply does not begin with them; true when it begins with both.
+bool ReadErrorAndPort(const std::string& reply, int& errorNumber, int& portNumber);
 
 class NetworkNodeClient {
 public:
@@ -47,9 +48,11 @@ public:
     // Opens the control connection and asks for the server's application name.
     bool InitializeClient(const std::string& serverName, int portNumber);
     // Sets up the six data streams; 0, or -1 when a port cannot be had. A receiver that
-    // cannot listen on its port is logged and left out.
+    // cannot listen on its port is logged and left out. A port service that refuses
+    // leaves the connection open; a reply that is no port-service reply closes it.
     int InitializeConnectionNodes();
-    // Stops the receivers and closes the control connection; false when nothing was open.
+    // Tells the acquisition program of every registration still open, stops the
+    // receivers and closes the control connection; false when nothing was open.
     bool ShutdownClient();
     // The text and its NUL as one frame.
     bool SendTextMessage(const std::string& command);
@@ -62,11 +65,15 @@ public:
     using ReceiveProgress = std::function<bool(std::int64_t received, std::int64_t total)>;
     static constexpr int ProgressIntervalMs = 100;
 
-    // One frame's payload into `message` (resized to it); size is its length.
+    // One frame's payload into `message` (resized to it); size is its length. A frame
+    // may carry up to maxFrameSize bytes; a text reply no more than maxTextFrameSize.
     bool RecieveMessage(std::vector<char>& message, int& size, const ReceiveProgress& progress = {});
     // Exactly `count` bytes, waiting at most the time-out for each piece and the
     // message deadline for all of them; false at once when closed.
     bool GetBuffer(char* buffer, int count);
+    // One more registration of an entity on the stream of its AcqEntType; false for an
+    // unknown type. Sends nothing: the acquisition program opened the stream itself.
+    bool AddStreamObject(const std::string& objectName, const std::string& dataType);
     // Drops one registration of an entity on its stream; sends "-CloseStream" when the last went.
     bool CloseStream(const std::string& objectName, const std::string& dataType);
     bool OpenLogFile(const std::string& fileName);
@@ -79,6 +86,9 @@ public:
     const LinkSettings& Settings() const { return mSettings; }
     // The receivers in the order SE, ST, TT, CSC, VT, EV.
     const std::array<NodeConnectionClient*, 6>& Receivers() const { return mReceivers; }
+    // The open registrations: entity names and, parallel to them, their AcqEntType.
+    const std::vector<std::string>& StreamObjectNames() const { return mStreamObjectNames; }
+    const std::vector<std::string>& StreamObjectTypes() const { return mStreamObjectTypes; }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -86,11 +96,19 @@ private:
     // As above, all bytes due `allowedMs` after `start`, told to `progress` (may be empty).
     bool GetBuffer(char* buffer, int count, Clock::time_point start, std::int64_t allowedMs,
                    const ReceiveProgress& progress = {});
+    // As the public one, refusing frames larger than `limit` before any wait.
+    bool RecieveMessage(std::vector<char>& message, int& size, const ReceiveProgress& progress,
+                        std::int32_t limit);
+    // The receiver of an AcqEntType, or null for an unknown one.
+    NodeConnectionClient* ReceiverOf(const std::string& dataType);
+    // Removes one matching entry of the registration lists, if there is one.
+    void ForgetStreamObject(const std::string& objectName, const std::string& dataType);
     bool CreateSocket();
     bool GetServerInfo(const std::string& serverName, std::uint32_t& address);
     bool ConnectToServer(std::uint32_t address, int portNumber);
-    // This end of the control connection, network order; any address when unknown.
-    std::uint32_t GetLocalAddress();
+    // This workstation's address as the acquisition program reaches it: this end of
+    // the control connection, network order; any address when unknown.
+    std::uint32_t GetLocalIPAddress();
     void ProcessSendError(int code);
     void ProcessRecieveError(int code);
     void ProcessCloseError(int code);
@@ -115,5 +133,8 @@ private:
     std::string mServerAddress = "Not Connected";
     std::uint32_t mServerIPv4 = 0;   // the same, network order
     std::string mServerApplicationName = "Not Connected";
+    const bool mVerbose;   // trace entries for every frame; from the settings
+    std::vector<std::string> mStreamObjectNames;
+    std::vector<std::string> mStreamObjectTypes;
     bool mStreamsInitialized = false;
 };

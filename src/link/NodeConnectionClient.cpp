@@ -74,7 +74,16 @@ void NodeConnectionClient::ReplaceStreamObjects(const std::list<std::string>& na
 }
 
 void NodeConnectionClient::Log(int level, const std::string& message) {
+    {
+        std::lock_guard<std::mutex> guard(mMessageLock);
+        mMessage = message;
+    }
     if (mLogFile) mLogFile->WriteLog(level, message);
+}
+
+std::string NodeConnectionClient::Message() const {
+    std::lock_guard<std::mutex> guard(mMessageLock);
+    return mMessage;
 }
 
 std::string NodeConnectionClient::Where(const char* method) const {

@@ -59,6 +59,8 @@ public:
     bool RemoveStreamObject(const std::string& objectName);
 
     void SetLogFile(ClientLogFile* logFile) { mLogFile = logFile; }
+    // The text of the last log entry this receiver built, from either thread.
+    std::string Message() const;
     const std::string& StreamType() const { return mStreamType; }
     int RecordSize() const { return mRecvBufferSize; }
     int PortNumber() const { return mPortNumber; }
@@ -75,6 +77,7 @@ protected:
     // Calls the callback, when one is set with non-zero user data, for the current record.
     void CallBack(const std::string& name);
     bool HasCallback();
+    // Keeps the entry as mMessage, then writes it to the log.
     void Log(int level, const std::string& message);
 
     const int mRecvBufferSize;
@@ -96,6 +99,8 @@ private:
     void CloseSocket(int& socket);
     std::string Where(const char* method) const;
 
+    mutable std::mutex mMessageLock;   // guards mMessage: both threads log
+    std::string mMessage;
     std::list<std::string> mStreamObjects;
     ClientLogFile* mLogFile = nullptr;
     std::mutex mObjectLock;   // guards mStreamObjects and the callback

@@ -72,20 +72,12 @@ bool TalvexClient::ConnectThroughPortService(const std::string& serverName) {
     }
     if (!mNodeClient->ShutdownClient()) return false;
     if (!mNodeClient->InitializeClient(serverName, portNumber)) return false;
-    return SetUpStreams();
+    return mNodeClient->InitializeConnectionNodes() == 0;
 }
 
 bool TalvexClient::ConnectOnMessagePort(const std::string& serverName) {
     if (!mNodeClient->InitializeClient(serverName, mNodeClient->Settings().messagePort)) return false;
-    return SetUpStreams();
-}
-
-bool TalvexClient::SetUpStreams() {
-    if (mNodeClient->InitializeConnectionNodes() == 0) return true;
-    // A half-set-up link must not look connected: the next command would carry on over
-    // it. Closing the control connection also stops the receivers already started.
-    if (mNodeClient->IsOpen()) mNodeClient->ShutdownClient();
-    return false;
+    return mNodeClient->InitializeConnectionNodes() == 0;
 }
 
 bool TalvexClient::Disconnect() {

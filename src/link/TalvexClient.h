@@ -25,9 +25,11 @@ public:
     // True when a request gets a reply over the open control connection.
     bool IsConnected();
     // Opens the control connection (through the port service when asked, else or when
-    // the service is absent on the message port) and sets up the data streams. A
-    // failure leaves nothing of its own open; an open connection makes it fail at once
-    // and is left alone.
+    // the service is absent on the message port) and sets up the data streams. An open
+    // connection makes it fail at once and is left alone. A stream set-up that the port
+    // service refuses fails the call but leaves the connection open for requests and
+    // pulls; one that breaks the connection leaves it closed, so the next call connects
+    // anew.
     bool Connect(const std::string& serverName, bool usePortService);
     bool Disconnect();
     bool SetApplicationName(const std::string& name);
@@ -47,8 +49,6 @@ public:
 private:
     bool ConnectThroughPortService(const std::string& serverName);
     bool ConnectOnMessagePort(const std::string& serverName);
-    // The data streams on the open control connection; a failure closes it again.
-    bool SetUpStreams();
 
     NetworkNodeClient* mNodeClient;
 };

@@ -2,7 +2,9 @@
 // The link's tests: a stand-in acquisition server on loopback with ports chosen by the
 // system, a client with short time-outs and its log in a temporary folder, scripted
 // message boxes, and a check that no thread and no descriptor (a listening or a
-// connected socket, the log) outlives the test.
+// connected socket, the log) outlives the test. Threads are compared by id, not
+// counted: a thread already joined can still be listed for a while as the kernel
+// releases it, longer on a loaded machine, and a count taken then is one too high.
 
 #include <gtest/gtest.h>
 
@@ -10,9 +12,11 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "StandInAcquisitionServer.h"
 #include "context/Ostrevant3DBase.h"
@@ -27,15 +31,31 @@ inline int EntryCount(const char* directory) {
     return count;
 }
 
-inline int ThreadCount() { return EntryCount("/proc/self/task"); }
 inline int DescriptorCount() { return EntryCount("/proc/self/fd"); }
+
+// The ids of the threads the process lists now.
+inline std::set<std::string> ThreadIds() {
+    std::set<std::string> ids;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ids.insert(entry.path().filename().string());
+    return ids;
+}
+
+// The threads listed now that were not listed in `before`.
+inline std::vector<std::string> ThreadsNotIn(const std::set<std::string>& before) {
+    std::vector<std::string> added;
+    for (const std::string& id : ThreadIds())
+        if (before.count(id) == 0) added.push_back(id);
+    return added;
+}
 
 class LinkTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // Sanitizer runtimes start a helper thread at the first thread creation.
+        // Sanitizer runtimes start a helper thread at the first thread creation. The
+        // joined thread may still be listed below; it is not one the test starts.
         std::thread([] {}).join();
-        mThreadsBefore = ThreadCount();
+        mThreadsBefore = ThreadIds();
         mDescriptorsBefore = DescriptorCount();
         Ostrevant3DBase::mUserPrompts = &mPrompts;
     }
@@ -44,11 +64,11 @@ protected:
         mClient.reset();
         mServer.reset();
         Ostrevant3DBase::mUserPrompts = nullptr;
-        // A joined thread can still be listed for a moment while the kernel releases it,
-        // longer on a loaded machine: only one that stays counts.
-        for (int wait = 0; wait < 1000 && ThreadCount() > mThreadsBefore; ++wait)
+        // A joined thread can still be listed for a while as the kernel releases it:
+        // only one that stays counts. The bound (10 s) only ends a test that failed.
+        for (int wait = 0; wait < 1000 && !ThreadsNotIn(mThreadsBefore).empty(); ++wait)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        EXPECT_EQ(ThreadCount(), mThreadsBefore) << "a thread outlived the test";
+        EXPECT_EQ(ThreadsNotIn(mThreadsBefore), std::vector<std::string>{}) << "a thread outlived the test";
         EXPECT_EQ(DescriptorCount(), mDescriptorsBefore) << "a socket or file outlived the test";
     }
 
@@ -66,6 +86,7 @@ protected:
         settings.connectTimeoutMs = 2000;
         settings.messageDeadlineMs = mMessageDeadlineMs;
         settings.maxLogBytes = mMaxLogBytes;
+        settings.verbose = mVerbose;
         mClient = std::make_unique<TalvexClient>(settings);
         EXPECT_TRUE(mClient->OpenLogFile(LogPath()));
         return *mClient;
@@ -97,7 +118,7 @@ protected:
     platform::ScriptedUserPrompts mPrompts;
     std::unique_ptr<StandInAcquisitionServer> mServer;
     std::unique_ptr<TalvexClient> mClient;
-    int mThreadsBefore = 0;
+    std::set<std::string> mThreadsBefore;
     int mDescriptorsBefore = 0;
     // Generous, so that a loaded machine never fails a reply that is coming; tests
     // that wait for silence shorten it, still far above the moment a loopback reply
@@ -108,4 +129,5 @@ protected:
     // the time the trickle takes and far above a loopback reply.
     int mMessageDeadlineMs = 10000;
     std::int64_t mMaxLogBytes = ClientLogFile::DefaultSizeLimit;
+    bool mVerbose = false;
 };

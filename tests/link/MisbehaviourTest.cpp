@@ -126,6 +126,8 @@ TEST(LinkSettingsTest, AReplyMayTakeLongerTheLargerItsFrame) {
     const std::pair<std::int64_t, std::int64_t> cases[] = {
         {0, 10000}, {512 * 1024, 10500}, {1 << 20, 11000}, {256 << 20, 266000}, {0x7FFFFFFF, 2057999}};
     for (const auto& [bytes, ms] : cases) EXPECT_EQ(settings.MessageDeadlineMs(bytes), ms) << bytes;
+    // A text reply, which no one watches, can hold the caller no longer than this.
+    EXPECT_EQ(settings.MessageDeadlineMs(settings.maxTextFrameSize), 11000);
 }
 
 TEST_F(LinkTest, AnUnansweredNameRequestFailsTheConnectAndTheNextOneWorks) {
@@ -158,18 +160,60 @@ TEST_F(LinkTest, SendingToAVanishedPeerFailsWithoutASignal) {
     EXPECT_NE(LogText().find("call to send() failed"), std::string::npos);
 }
 
-TEST_F(LinkTest, StreamSetUpStopsAtAPortServiceError) {
-    // An error number, and ports no receiver can listen on.
-    for (const char* reply : {"5 0", "0 70000", "0 0", "0 -8"}) {
-        SCOPED_TRACE(reply);
-        StartServer().SetReply("-GetNextAvailablePortNumber", reply, 3);
+TEST_F(LinkTest, AStreamSetUpThePortServiceRefusesLeavesTheConnectionInUse) {
+    StartServer().SetReply("-GetNextAvailablePortNumber", "5 0", 3);
+    mServer->AddEntity({"TT1", "TTScAcqEnt", 304, std::vector<std::uint8_t>(608, 7)});
+    TalvexClient& client = MakeClient();
+    EXPECT_FALSE(client.Connect("127.0.0.1", true));
+    EXPECT_NE(LogText().find("call to get next port number failed, unable to initialize server streams."),
+              std::string::npos);
+    ASSERT_EQ(mServer->StreamPorts().size(), 2u);
+
+    // The refusal came whole and in step: commands and pulls go ahead over the connection.
+    EXPECT_TRUE(client.NodeClient().IsOpen());
+    EXPECT_TRUE(client.IsConnected());
+    std::string reply;
+    EXPECT_TRUE(client.SendCommand("-GetADRange TT1", &reply));
+    EXPECT_EQ(reply, "0 2047 -2048");
+    std::vector<char> buffer(608);
+    int numBytes = 0;
+    EXPECT_TRUE(client.RequestRingBuffer("TT1", buffer.data(), 608, &numBytes));
+    EXPECT_EQ(numBytes, 608);
+    EXPECT_EQ(mServer->MessageConnections(), 1);
+
+    // Disconnect also stops the two receivers the set-up had started.
+    EXPECT_TRUE(client.Disconnect());
+    for (int port : mServer->StreamPorts()) EXPECT_FALSE(AcceptsConnections(port)) << port;
+}
+
+TEST_F(LinkTest, AStreamSetUpWhoseReplyIsBrokenClosesTheConnection) {
+    struct Case {
+        const char* name;
+        const char* reply;   // the third port request's reply, or null for the fault
+        Fault fault;
+    };
+    const Case cases[] = {
+        {"no port", "0 0", Fault::None},
+        {"port out of range", "0 70000", Fault::None},
+        {"negative port", "0 -8", Fault::None},
+        {"one number", "0", Fault::None},
+        {"not a port-service reply", "garbage", Fault::None},
+        {"never answered", nullptr, Fault::NeverAnswer},
+        {"bad header", nullptr, Fault::BadValidationCode},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartServer();
+        if (c.reply)
+            mServer->SetReply("-GetNextAvailablePortNumber", c.reply, 3);
+        else
+            mServer->SetFault("-GetNextAvailablePortNumber", c.fault, 3);
+        mReceiveTimeoutMs = c.fault == Fault::NeverAnswer ? kShortTimeoutMs : 3000;
         TalvexClient& client = MakeClient();
         EXPECT_FALSE(client.Connect("127.0.0.1", true));
-        EXPECT_NE(LogText().find("call to get next port number failed, unable to initialize server streams."),
-                  std::string::npos);
         // Nothing of the half-set-up link stays: neither the control connection nor
-        // the two receivers it had started.
-        ASSERT_EQ(mServer->StreamPorts().size(), 2u);
+        // the two receivers it had started (a bad header may follow a third port).
+        ASSERT_GE(mServer->StreamPorts().size(), 2u);
         EXPECT_FALSE(client.NodeClient().IsOpen());
         for (int port : mServer->StreamPorts()) EXPECT_FALSE(AcceptsConnections(port)) << port;
         EXPECT_FALSE(client.IsConnected());
@@ -275,6 +319,11 @@ TEST_F(LinkTest, SixStreamsDeliverRecordsToTheirCallbacks) {
                                                       {"Tetrode", 304},         {"CSC", 1044},
                                                       {"Video", 1828},          {"Event", 184}};
     EXPECT_EQ(collected.sizeByType, expectedSizes);
+    // Each receiver keeps the entry its thread wrote last.
+    for (NodeConnectionClient* receiver : receivers)
+        EXPECT_EQ(receiver->Message(), "NodeConnectionClient::RecieveData() - Attempt to recieve data has failed, "
+                                       "socket has been closed gracefully.  mStreamType: " +
+                                           receiver->StreamType());
     const std::string log = LogText();
     for (const char* entry :
          {"NodeConnectionClientSE::ExecuteCallback() - Error, we have encountered an invalid spike channel number "
