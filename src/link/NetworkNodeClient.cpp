@@ -237,7 +237,7 @@ int NetworkNodeClient::InitializeConnectionNodes() {
             // requests and pulls. A reply that names no port and refuses nothing is not
             // the port service's answer: the exchange is out of step, so it closes (a
             // broken receipt has closed it already).
-            if (!refused && mConnected) ShutdownClient();
+            if (!refused && mConnected) CloseBrokenConnection();
             return -1;
         }
         // The receiver listens only where "-CreateStream" sends the acquisition program,
@@ -273,10 +273,9 @@ bool NetworkNodeClient::ShutdownClient() {
         return false;
     }
     if (mStreamsInitialized) {
-        // Cleared first: a send that fails below shuts the client down from within.
+        // Cleared first: a close that breaks the connection shuts the client down from
+        // within, and drops the registrations left without a word.
         mStreamsInitialized = false;
-        // Each CloseStream drops its entry, so the lists empty even when the connection
-        // breaks on the way (the rest then go without a word to the acquisition program).
         while (!mStreamObjectNames.empty()) {
             const std::string name = mStreamObjectNames.front();
             const std::string type = mStreamObjectTypes.front();
@@ -285,7 +284,7 @@ bool NetworkNodeClient::ShutdownClient() {
     }
     // Also the receivers of a set-up that failed part-way: none may outlive the connection.
     for (NodeConnectionClient* receiver : mReceivers) receiver->CloseServerStream();
-    // A send that failed while the streams were closed has shut the client down already.
+    // A connection that broke while the streams were closed is shut down already.
     if (!mConnected) return true;
 
     Log(ClientLogFile::Notice, "NetworkNodeClient::ShutdownClient() - Attempting to Close Message Client Socket");
@@ -305,6 +304,17 @@ bool NetworkNodeClient::ShutdownClient() {
     Log(ClientLogFile::Notice,
         "NetworkNodeClient::ShutdownClient() - Attempt to Close Message Client Socket was successful");
     return true;
+}
+
+void NetworkNodeClient::CloseBrokenConnection() {
+    // Nothing more may go over a connection out of step or gone, not even the closing
+    // of the registrations: they end with the connection.
+    while (!mStreamObjectNames.empty()) {
+        ReceiverOf(mStreamObjectTypes.front())->RemoveStreamObject(mStreamObjectNames.front());
+        mStreamObjectNames.erase(mStreamObjectNames.begin());
+        mStreamObjectTypes.erase(mStreamObjectTypes.begin());
+    }
+    ShutdownClient();
 }
 
 void NetworkNodeClient::CloseSocket() {
@@ -362,7 +372,7 @@ bool NetworkNodeClient::SendMessage(const char* data, int length) {
                             "of bytes sent, bytes sent: %lld, bytes to send: %lld",
                             static_cast<long long>(sent), static_cast<long long>(frame.size())));
             }
-            ShutdownClient();
+            CloseBrokenConnection();
             return false;
         }
         sent += static_cast<std::size_t>(count);
@@ -387,7 +397,7 @@ bool NetworkNodeClient::GetBuffer(char* buffer, int count, Clock::time_point sta
             Log(ClientLogFile::Notice,
                 FormatC("NetworkNodeClient::GetBuffer() - The receipt was stopped by the user, the connection is "
                         "closed.  numBytesRecieved: %i, bufferSize: %i", received, count));
-            ShutdownClient();
+            CloseBrokenConnection();
             return false;
         }
         // Each wait ends at the time-out for silence or at the message's deadline,
@@ -400,7 +410,7 @@ bool NetworkNodeClient::GetBuffer(char* buffer, int count, Clock::time_point sta
                         "deadline, the connection is closed.  deadlineMs: %lld, numBytesRecieved: %i, "
                         "bufferSize: %i",
                         static_cast<long long>(allowedMs), received, count));
-            ShutdownClient();
+            CloseBrokenConnection();
             return false;
         }
         const auto silence =
@@ -409,7 +419,7 @@ bool NetworkNodeClient::GetBuffer(char* buffer, int count, Clock::time_point sta
             Log(ClientLogFile::Error,
                 FormatC("NetworkNodeClient::GetBuffer() - Error, no data arrived within the time-out, the connection "
                         "is closed.  timeoutMs: %i", mSettings.receiveTimeoutMs));
-            ShutdownClient();
+            CloseBrokenConnection();
             return false;
         }
         pollfd descriptor{mSocket, POLLIN, 0};
@@ -426,13 +436,13 @@ bool NetworkNodeClient::GetBuffer(char* buffer, int count, Clock::time_point sta
             Log(ClientLogFile::Notice,
                 "NetworkNodeClient::GetBuffer() - Attempting to recieve data has failed, socket has been closed "
                 "gracefully");
-            ShutdownClient();
+            CloseBrokenConnection();
             return false;
         }
         if (got < 0) {
             if (errno == EINTR) continue;
             ProcessRecieveError(errno);
-            ShutdownClient();
+            CloseBrokenConnection();
             return false;
         }
         received += static_cast<int>(got);
@@ -450,7 +460,7 @@ bool NetworkNodeClient::RejectHeader(const std::string& text) {
     if (Ostrevant3DBase::mUserPrompts)
         Ostrevant3DBase::mUserPrompts->ShowMessage(text, platform::PromptButtons::Ok, platform::PromptIcon::Error);
     // The rest of the frame is unknown: the stream is out of step for good.
-    ShutdownClient();
+    CloseBrokenConnection();
     return false;
 }
 
@@ -486,7 +496,7 @@ bool NetworkNodeClient::RecieveMessage(std::vector<char>& message, int& size, co
         Log(ClientLogFile::Error,
             FormatC("NetworkNodeClient::RecieveMessage() - Invalid message size for recieving message, messageSize: %i",
                     header.messageSize));
-        ShutdownClient();
+        CloseBrokenConnection();
         return false;
     }
     // Refused on the size announced, before a byte of it is awaited: the deadline
@@ -495,7 +505,7 @@ bool NetworkNodeClient::RecieveMessage(std::vector<char>& message, int& size, co
         Log(ClientLogFile::Error,
             FormatC("NetworkNodeClient::RecieveMessage() - Error, message size exceeds the limit, the connection is "
                     "closed.  messageSize: %i, limit: %i", header.messageSize, limit));
-        ShutdownClient();
+        CloseBrokenConnection();
         return false;
     }
     try {
@@ -506,7 +516,7 @@ bool NetworkNodeClient::RecieveMessage(std::vector<char>& message, int& size, co
         Log(ClientLogFile::Error,
             "NetworkNodeClient::RecieveMessage() - Error allocating memory for recieving a message, point returned a "
             "NULL");
-        ShutdownClient();
+        CloseBrokenConnection();
         return false;
     }
     if (!GetBuffer(message.data(), header.messageSize, start, mSettings.MessageDeadlineMs(header.messageSize),

@@ -114,6 +114,9 @@ private:
     void ProcessCloseError(int code);
     // Shows a bad frame header to the user, logs it and closes the connection.
     bool RejectHeader(const std::string& text);
+    // Closes a connection that is out of step or gone, dropping its registrations
+    // without sending anything more.
+    void CloseBrokenConnection();
     void CloseSocket();
     void Log(int level, const std::string& message) { mLogFile.WriteLog(level, message); }
 

@@ -99,6 +99,24 @@ TEST_F(LinkTest, ShutdownTellsTheAcquisitionProgramOfEveryOpenRegistration) {
     EXPECT_EQ(Occurrences(LogText(), "Attempting to remove object from our stream list"), 4);
 }
 
+TEST_F(LinkTest, ABrokenConnectionDropsItsRegistrationsWithoutAWord) {
+    StartServer().SetFault("-GetADRange", StandInAcquisitionServer::Fault::NeverAnswer);
+    mReceiveTimeoutMs = kShortTimeoutMs;
+    TalvexClient& client = MakeClient();
+    ASSERT_TRUE(client.Connect("127.0.0.1", true));
+    NetworkNodeClient& node = client.NodeClient();
+    ASSERT_TRUE(node.AddStreamObject("TT1", "TTScAcqEnt"));
+    std::string reply;
+    // The peer still reads, but the reply it owes would be taken for the next one.
+    EXPECT_FALSE(client.SendCommand("-GetADRange TT1", &reply));
+    EXPECT_FALSE(node.IsOpen());
+    EXPECT_TRUE(node.StreamObjectNames().empty());
+    EXPECT_TRUE(node.StreamObjectTypes().empty());
+    EXPECT_EQ(mServer->Requests().back(), "-GetADRange TT1");
+    EXPECT_NE(LogText().find("Stream Object count was zero, therefore object has been removed.  objectName: TT1"),
+              std::string::npos);
+}
+
 TEST_F(LinkTest, TraceEntriesFollowEveryFrameOnlyWhenVerbose) {
     const char* traces[] = {
         "NetworkNodeClient::SendMessage() - Attempting to send character message with length: 16",
