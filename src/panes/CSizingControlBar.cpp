@@ -2,9 +2,36 @@
 
 #include <QMainWindow>
 #include <QResizeEvent>
+#include <QSettings>
+#include <algorithm>
 #include <utility>
 
+namespace {
+
+// The profile keys of mSizeHorz, mSizeVert and mSizeFloat, in that order.
+struct SizeKeys {
+    const char* cx;
+    const char* cy;
+};
+constexpr SizeKeys ProfileKeys[3] = {
+    {"sizeHorzCX", "sizeHorzCY"}, {"sizeVertCX", "sizeVertCY"}, {"sizeFloatCX", "sizeFloatCY"}};
+
+int ReadProfileInt(const QSettings& profile, const char* key, int current) {
+    bool ok = false;
+    const int value = profile.value(QLatin1String(key)).toInt(&ok);
+    return ok ? value : current;
+}
+
+}  // namespace
+
+std::vector<CSizingControlBar*> CSizingControlBar::mSizingBars;
+
 CSizingControlBar::CSizingControlBar(QWidget* parent) : QDockWidget(parent) {}
+
+CSizingControlBar::~CSizingControlBar() {
+    const int index = FindSizingBar(this);
+    if (index >= 0) mSizingBars.erase(mSizingBars.begin() + index);
+}
 
 bool CSizingControlBar::Create(const QString& title, QMainWindow* parent, QSize size, bool gripper, int id) {
     setParent(parent);
@@ -16,7 +43,49 @@ bool CSizingControlBar::Create(const QString& title, QMainWindow* parent, QSize 
     if (!gripper) setTitleBarWidget(new QWidget(this));
     setMinimumSize(mSizeMin);
     setCursor(Qt::CrossCursor);
+    mControlId = id;
+    if (FindSizingBar(this) < 0) mSizingBars.push_back(this);
     return true;
+}
+
+int CSizingControlBar::FindSizingBar(const CSizingControlBar* bar) {
+    const auto found = std::find(mSizingBars.begin(), mSizingBars.end(), bar);
+    return found == mSizingBars.end() ? -1 : static_cast<int>(found - mSizingBars.begin());
+}
+
+QString CSizingControlBar::ProfileSection(const QString& profileName) const {
+    return QStringLiteral("%1-SCBar-%2").arg(profileName).arg(mControlId);
+}
+
+void CSizingControlBar::ReadBarSizes(QSettings& profile, const QString& profileName) {
+    profile.beginGroup(ProfileSection(profileName));
+    QSize* sizes[3] = {&mSizeHorz, &mSizeVert, &mSizeFloat};
+    for (int i = 0; i < 3; ++i) {
+        sizes[i]->setWidth(std::max(ReadProfileInt(profile, ProfileKeys[i].cx, sizes[i]->width()), mSizeMin.width()));
+        sizes[i]->setHeight(
+            std::max(ReadProfileInt(profile, ProfileKeys[i].cy, sizes[i]->height()), mSizeMin.height()));
+    }
+    profile.endGroup();
+}
+
+void CSizingControlBar::WriteBarSizes(QSettings& profile, const QString& profileName) {
+    profile.beginGroup(ProfileSection(profileName));
+    const QSize* sizes[3] = {&mSizeHorz, &mSizeVert, &mSizeFloat};
+    for (int i = 0; i < 3; ++i) {
+        profile.setValue(QLatin1String(ProfileKeys[i].cx), sizes[i]->width());
+        profile.setValue(QLatin1String(ProfileKeys[i].cy), sizes[i]->height());
+    }
+    profile.endGroup();
+}
+
+int CSizingControlBar::LoadAllBarSizes(QSettings& profile, const QString& profileName) {
+    for (CSizingControlBar* bar : mSizingBars) bar->ReadBarSizes(profile, profileName);
+    return static_cast<int>(mSizingBars.size());
+}
+
+int CSizingControlBar::SaveAllBarSizes(QSettings& profile, const QString& profileName) {
+    for (CSizingControlBar* bar : mSizingBars) bar->WriteBarSizes(profile, profileName);
+    return static_cast<int>(mSizingBars.size());
 }
 
 Qt::DockWidgetArea CSizingControlBar::DockArea() const {
@@ -48,6 +117,29 @@ QSize& CSizingControlBar::CurrentSize() { return const_cast<QSize&>(std::as_cons
 QSize CSizingControlBar::sizeHint() const { return CurrentSize().expandedTo(mSizeMin); }
 
 QSize CSizingControlBar::minimumSizeHint() const { return mSizeMin; }
+
+void CSizingControlBar::setVisible(bool visible) {
+    const bool showing = visible && isHidden();
+    QDockWidget::setVisible(visible);
+    if (showing) ApplyKeptSize();
+}
+
+void CSizingControlBar::ApplyKeptSize() {
+    auto* window = qobject_cast<QMainWindow*>(parentWidget());
+    // While the window is being built or restored its layout sizes the bars.
+    if (window == nullptr || !window->isVisible()) return;
+    const bool vertical = IsVertDocked();
+    if (!vertical && !IsHorzDocked()) return;
+    // The bars of a dock area share its width (left, right) or height (top, bottom):
+    // the largest of the shown ones.
+    const Qt::DockWidgetArea area = DockArea();
+    int extent = vertical ? sizeHint().width() : sizeHint().height();
+    for (const CSizingControlBar* bar : mSizingBars) {
+        if (bar != this && bar->isVisible() && bar->DockArea() == area)
+            extent = std::max(extent, vertical ? bar->width() : bar->height());
+    }
+    window->resizeDocks({this}, {extent}, vertical ? Qt::Horizontal : Qt::Vertical);
+}
 
 void CSizingControlBar::resizeEvent(QResizeEvent* event) {
     QDockWidget::resizeEvent(event);

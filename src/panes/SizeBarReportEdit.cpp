@@ -10,14 +10,8 @@ namespace {
 
 constexpr int PathRole = Qt::UserRole;
 
-struct Column {
-    const char* heading;
-    int width;
-};
-constexpr Column Columns[7] = {
-    {"Filename", 120}, {"Num Spikes", 75}, {"File Type", 75},  {"Start TS", 120},
-    {"Stop TS", 120},  {"Length (h:m:s.ms)", 100}, {"Modified", 100},
-};
+constexpr const char* Headings[7] = {"Filename", "Num Spikes", "File Type", "Start TS",
+                                     "Stop TS",  "Length (h:m:s.ms)", "Modified"};
 
 }  // namespace
 
@@ -42,10 +36,9 @@ SizeBarReportEdit::SizeBarReportEdit(QWidget* parent)
     mFileList->setRootIsDecorated(false);
     mFileList->setColumnCount(7);
     QStringList headings;
-    for (const Column& column : Columns) headings << QString::fromLatin1(column.heading);
+    for (const char* heading : Headings) headings << QString::fromLatin1(heading);
     mFileList->setHeaderLabels(headings);
     mFileList->header()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    for (int i = 0; i < 7; ++i) mFileList->setColumnWidth(i, Columns[i].width);
     PaneLook::Apply(mFileList, PaneLook::TreeText);
 
     auto* layout = new QVBoxLayout(content);
@@ -72,7 +65,7 @@ void SizeBarReportEdit::SetDirectory(const QString& text) {
 void SizeBarReportEdit::RefreshList() {
     mFileList->clear();
     mRowCount = 0;
-    for (const SpikeFileRow& row : SpikeFileSummary::ListDirectory(mWorkingDirectory)) {
+    for (const SpikeFileRow& row : SpikeFileSummary::ListDirectory(mWorkingDirectory, mListOtherFiles)) {
         auto* item = new QTreeWidgetItem(mFileList);
         for (int i = 0; i < 7; ++i) {
             item->setText(i, QString::fromStdString(row.mColumns[i]));
@@ -88,4 +81,8 @@ void SizeBarReportEdit::RefreshList() {
             item->setTextAlignment(0, Qt::AlignLeft | Qt::AlignVCenter);
         }
     }
+    // Each column as wide as its heading and its values, so that none is cut and all
+    // seven fit the pane's first width in the desktop's fonts; past the pane's width the
+    // list scrolls. The message row runs across the columns and widens none.
+    for (int i = 0; i < 7; ++i) mFileList->resizeColumnToContents(i);
 }

@@ -36,6 +36,8 @@ public:
     QLineEdit* mDirectoryLine;
     QPushButton* mDirectoryButton;
     int mRowCount = 0;
+    // Lists the directory's other files too, by name alone. Nothing sets it.
+    bool mListOtherFiles = false;
 
 signals:
     void directoryButtonClicked();

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QMainWindow>
 #include <QMouseEvent>
+#include <QSettings>
 #include <cmath>
 #include <fstream>
 #include <vector>
@@ -163,7 +165,7 @@ TEST(FileExplorerPane, ListsTheWorkingDirectoryAndReportsDoubleClicks) {
     EXPECT_EQ(row->text(2), "Electrode");
     EXPECT_EQ(row->text(3), "7");
     EXPECT_EQ(pane.mFileList->headerItem()->text(5), "Length (h:m:s.ms)");
-    EXPECT_EQ(pane.mFileList->columnWidth(0), 120);
+    EXPECT_EQ(pane.mFileList->columnWidth(0), pane.mFileList->header()->sectionSizeHint(0)) << "as wide as its heading";
 
     emit pane.mFileList->itemDoubleClicked(row, 0);
     ASSERT_EQ(opened.size(), 1);
@@ -191,5 +193,115 @@ TEST(FileExplorerPane, TheNoFilesMessageRunsAcrossTheColumnsUncut) {
     EXPECT_GT(textWidth, pane.mFileList->columnWidth(0)) << "the first column alone is too narrow";
     // The width the first column's cell is drawn in.
     EXPECT_GE(pane.mFileList->visualRect(pane.mFileList->model()->index(0, 0)).width(), textWidth + 10);
-    EXPECT_EQ(pane.mFileList->columnWidth(0), 120) << "the columns keep their widths";
+    EXPECT_EQ(pane.mFileList->columnWidth(0), pane.mFileList->header()->sectionSizeHint(0))
+        << "the message widens no column";
+}
+
+TEST(FileExplorerPane, OtherFilesAreListedByNameWhenAsked) {
+    TempDir dir;
+    std::ofstream(dir.File("notes.txt")) << "not a spike file";
+    const std::string saved = Ostrevant3DBase::mWorkingDirectory;
+    Ostrevant3DBase::mWorkingDirectory = dir.Path().string();
+    SizeBarReportEdit pane;
+    EXPECT_FALSE(pane.mListOtherFiles);
+    EXPECT_EQ(TopLevelTexts(pane.mFileList, 0), QStringList{"No files found or invalid directory."});
+    pane.mListOtherFiles = true;
+    pane.RefreshList();
+    Ostrevant3DBase::mWorkingDirectory = saved;
+    EXPECT_EQ(TopLevelTexts(pane.mFileList, 0), QStringList{"notes.txt"});
+    EXPECT_EQ(TopLevelTexts(pane.mFileList, 2), QStringList{""});
+    EXPECT_EQ(pane.mRowCount, 1);
+}
+
+TEST(SizingControlBar, BarsAreListedFromCreateToDestruction) {
+    QMainWindow window;
+    auto* tree = new SizeBarTree;
+    auto* report = new SizeBarReport;
+    EXPECT_EQ(CSizingControlBar::FindSizingBar(tree), -1) << "not created yet";
+    ASSERT_TRUE(tree->Create(SizeBarTree::Title, &window, SizeBarTree::DefaultSize, true, SizeBarTree::BarId));
+    ASSERT_TRUE(report->Create(SizeBarReport::Title, &window, SizeBarReport::DefaultSize, true, SizeBarReport::BarId));
+    EXPECT_EQ(CSizingControlBar::mSizingBars, (std::vector<CSizingControlBar*>{tree, report}));
+    EXPECT_EQ(CSizingControlBar::FindSizingBar(report), 1);
+    delete tree;
+    EXPECT_EQ(CSizingControlBar::mSizingBars, std::vector<CSizingControlBar*>{report});
+    EXPECT_EQ(CSizingControlBar::FindSizingBar(report), 0);
+}
+
+TEST(SizingControlBar, SizesGoToAProfileAndComeBackRaisedToTheMinimum) {
+    TempDir dir;
+    const QString file = QString::fromStdString(dir.File("profile.ini"));
+    QMainWindow window;
+    auto* tree = new SizeBarTree;
+    auto* report = new SizeBarReport;
+    ASSERT_TRUE(tree->Create(SizeBarTree::Title, &window, SizeBarTree::DefaultSize, true, SizeBarTree::BarId));
+    ASSERT_TRUE(report->Create(SizeBarReport::Title, &window, SizeBarReport::DefaultSize, true, SizeBarReport::BarId));
+    tree->mSizeHorz = QSize(600, 90);
+    tree->mSizeFloat = QSize(320, 240);
+    {
+        QSettings profile(file, QSettings::IniFormat);
+        EXPECT_EQ(CSizingControlBar::SaveAllBarSizes(profile, "Layout"), 2);
+    }
+    QSettings written(file, QSettings::IniFormat);
+    EXPECT_EQ(written.childGroups(), (QStringList{"Layout-SCBar-201", "Layout-SCBar-202"}));
+    const std::pair<const char*, int> stored[] = {{"sizeHorzCX", 600}, {"sizeHorzCY", 90},   {"sizeVertCX", 250},
+                                                  {"sizeVertCY", 500}, {"sizeFloatCX", 320}, {"sizeFloatCY", 240}};
+    for (const auto& [key, value] : stored)
+        EXPECT_EQ(written.value(QStringLiteral("Layout-SCBar-201/") + key).toInt(), value) << key;
+    EXPECT_EQ(written.value("Layout-SCBar-202/sizeVertCY").toInt(), 250);
+
+    // Edited by hand: one key gone, one not a number, sizes below the smallest (50 x 32).
+    written.remove("Layout-SCBar-201/sizeVertCX");
+    written.setValue("Layout-SCBar-201/sizeVertCY", "tall");
+    written.setValue("Layout-SCBar-201/sizeHorzCX", 10);
+    written.setValue("Layout-SCBar-201/sizeHorzCY", -5);
+    written.setValue("Layout-SCBar-201/sizeFloatCX", 400);
+    written.sync();
+    tree->mSizeVert = QSize(260, 480);
+    tree->mSizeHorz = tree->mSizeFloat = QSize(1, 1);
+    {
+        QSettings profile(file, QSettings::IniFormat);
+        EXPECT_EQ(CSizingControlBar::LoadAllBarSizes(profile, "Layout"), 2);
+    }
+    EXPECT_EQ(tree->mSizeHorz, QSize(50, 32));
+    EXPECT_EQ(tree->mSizeVert, QSize(260, 480)) << "absent or unreadable keys keep the size";
+    EXPECT_EQ(tree->mSizeFloat, QSize(400, 240));
+    EXPECT_EQ(report->mSizeVert, QSize(250, 250));
+
+    // Another profile name is another section: nothing stored there changes nothing.
+    QSettings profile(file, QSettings::IniFormat);
+    report->mSizeVert = QSize(70, 40);
+    report->ReadBarSizes(profile, "Other");
+    EXPECT_EQ(report->mSizeVert, QSize(70, 40));
+}
+
+TEST(SizingControlBar, AShownBarGivesItsDockAreaItsKeptSizeOrKeepsALargerNeighbours) {
+    QMainWindow window;
+    window.setCentralWidget(new QWidget);
+    window.resize(1400, 900);
+    auto* narrow = new SizeBarReport;
+    auto* wide = new SizeBarReportEdit;
+    ASSERT_TRUE(narrow->Create(SizeBarReport::Title, &window, SizeBarReport::DefaultSize, true, SizeBarReport::BarId));
+    ASSERT_TRUE(wide->Create(SizeBarReportEdit::Title, &window, SizeBarReportEdit::DefaultSize, true,
+                             SizeBarReportEdit::BarId));
+    for (CSizingControlBar* bar : {static_cast<CSizingControlBar*>(narrow), static_cast<CSizingControlBar*>(wide)}) {
+        window.addDockWidget(Qt::LeftDockWidgetArea, bar);
+        bar->hide();
+    }
+    window.show();
+    QApplication::processEvents();
+
+    const auto widthAfterShowing = [](CSizingControlBar* bar) {
+        bar->show();
+        QApplication::processEvents();
+        return bar->width();
+    };
+    EXPECT_EQ(widthAfterShowing(wide), 750);
+    wide->hide();
+    EXPECT_EQ(widthAfterShowing(narrow), 250);
+    EXPECT_EQ(widthAfterShowing(wide), 750) << "the area widens for the wider bar";
+    EXPECT_EQ(narrow->width(), 750);
+    narrow->hide();
+    narrow->mSizeVert = SizeBarReport::DefaultSize;
+    EXPECT_EQ(widthAfterShowing(narrow), 750) << "a shown wider neighbour keeps the area's width";
+    EXPECT_EQ(wide->width(), 750);
 }

@@ -19,7 +19,7 @@ std::string FormatClusterQuality(double value) {
 std::string FormatClusterQuality(double value, int measured, int offered) {
     std::string text = FormatClusterQuality(value);
     if (!std::isnan(value) && measured > 0 && measured < offered)
-        text += " (" + std::to_string(measured) + " of " + std::to_string(offered) + " features)";
+        text += "\n(" + std::to_string(measured) + " of " + std::to_string(offered) + " features)";
     return text;
 }
 

@@ -25,6 +25,7 @@ std::vector<std::string> ClusterReportLabels();
 // A quality value as %g writes it (six significant digits); "n/a" when it could not be
 // measured (not a number).
 std::string FormatClusterQuality(double value);
-// The same, marked "(3 of 4 features)" when it was measured on fewer features than
-// offered (the quality features being linearly dependent over the data).
+// The same, marked "(3 of 4 features)" on a line of its own when it was measured on
+// fewer features than offered (the quality features being linearly dependent over the
+// data): as wide as the figure or the mark, the value fits a narrow pane.
 std::string FormatClusterQuality(double value, int measured, int offered);

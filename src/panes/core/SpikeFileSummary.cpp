@@ -78,22 +78,36 @@ SpikeFileRow SpikeFileRowFor(const std::filesystem::path& path, const ListedKind
 
 }  // namespace
 
-std::vector<SpikeFileRow> SpikeFileSummary::ListDirectory(const std::string& directory) {
-    std::vector<std::filesystem::path> listed;
+std::vector<SpikeFileRow> SpikeFileSummary::ListDirectory(const std::string& directory, bool listOtherFiles) {
+    struct Entry {
+        std::filesystem::path path;
+        const ListedKind* kind;  // null: another file, listed by name alone
+    };
+    std::vector<Entry> listed;
     std::error_code error;
     std::filesystem::directory_iterator entries(directory, error);
     if (!error) {
         for (const auto& entry : entries) {
             std::error_code kindError;
-            if (!entry.is_regular_file(kindError)) continue;
-            if (FindListedKind(entry.path().filename().string()) != nullptr) listed.push_back(entry.path());
+            const ListedKind* kind =
+                entry.is_regular_file(kindError) ? FindListedKind(entry.path().filename().string()) : nullptr;
+            if (kind != nullptr || listOtherFiles) listed.push_back({entry.path(), kind});
         }
     }
     std::sort(listed.begin(), listed.end(),
-              [](const auto& a, const auto& b) { return a.filename().string() < b.filename().string(); });
+              [](const Entry& a, const Entry& b) { return a.path.filename().string() < b.path.filename().string(); });
 
     std::vector<SpikeFileRow> rows;
-    for (const auto& path : listed) rows.push_back(SpikeFileRowFor(path, *FindListedKind(path.filename().string())));
+    for (const Entry& entry : listed) {
+        if (entry.kind != nullptr) {
+            rows.push_back(SpikeFileRowFor(entry.path, *entry.kind));
+        } else {
+            SpikeFileRow row;
+            row.mPath = entry.path.string();
+            row.mColumns[0] = entry.path.filename().string();
+            rows.push_back(std::move(row));
+        }
+    }
     if (rows.empty()) {
         SpikeFileRow none;
         none.mColumns[0] = NoFilesText;

@@ -23,9 +23,10 @@ public:
     static constexpr const char* NoFilesText = "No files found or invalid directory.";
 
     // Rows for the ".mtt", ".mst", ".mse" and ".dat" files of `directory` (any letter
-    // case), ordered by name; the single "no files" row when there is none or the
+    // case), with `listOtherFiles` also a row holding only the name for every other
+    // entry, ordered by name; the single "no files" row when there is none or the
     // directory cannot be read.
-    static std::vector<SpikeFileRow> ListDirectory(const std::string& directory);
+    static std::vector<SpikeFileRow> ListDirectory(const std::string& directory, bool listOtherFiles);
 
     // Timestamps of the first and the last whole record, past the 16384-byte header when
     // the first byte is "#". StatusInvalid when the file cannot be read or holds no

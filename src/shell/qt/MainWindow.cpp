@@ -130,6 +130,7 @@ int MainWindow::OnCreate() {
 
     mFileExplorerBar->SetDirectory(QString::fromStdString(mWorkingDirectory));
     mFileExplorerBar->RefreshList();
+    connect(mFileExplorerBar->mFileList, &QTreeWidget::itemClicked, this, &MainWindow::OnClickFileList);
     connect(mFileExplorerBar, &SizeBarReportEdit::fileActivated, this, &MainWindow::OnDblClickFileList);
     connect(mFileExplorerBar, &SizeBarReportEdit::directoryButtonClicked, this, &MainWindow::OnChooseDirectory);
     connect(mClusterDefinitionBar->mTree, &CMultiTree::notification, this,
@@ -527,6 +528,8 @@ void MainWindow::OnOpenSpikeFile() {
     mFileExplorerBar->RefreshList();
     UpdateAll();
 }
+
+void MainWindow::OnClickFileList() {}
 
 void MainWindow::OnDblClickFileList(const QString& path) {
     SetWaitCursor();

@@ -144,6 +144,8 @@ public:
     void OnExpandCluster();
     // The File Explorer pane.
     void OnChooseDirectory();
+    // A click on a row only selects it; opening the file takes a double click.
+    void OnClickFileList();
     void OnDblClickFileList(const QString& path);
     // The Cluster Definition pane's tree changed its selection: the tree is read-only,
     // so selecting there changes nothing in the clusters.

@@ -134,8 +134,8 @@ TEST(ClusterReportContent, FiguresOnFewerFeaturesThanOfferedAreMarked) {
         int measured, offered;
         const char* text;
     } cases[] = {
-        {12.3456789, 3, 4, "12.3457 (3 of 4 features)"},
-        {0.5, 1, 4, "0.5 (1 of 4 features)"},
+        {12.3456789, 3, 4, "12.3457\n(3 of 4 features)"},
+        {0.5, 1, 4, "0.5\n(1 of 4 features)"},
         {12.3456789, 4, 4, "12.3457"},
         {notMeasured, 0, 4, "n/a"},
         {notMeasured, 3, 4, "n/a"},

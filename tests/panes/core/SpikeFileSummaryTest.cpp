@@ -51,7 +51,7 @@ TEST(SpikeFileSummary, ListsSpikeFilesWithCountsTimestampsAndLength) {
     WriteSpikes(dir.File("times.t"), false, 8, {1});
     std::filesystem::create_directory(dir.Path() / "folder.mtt");
 
-    const auto rows = SpikeFileSummary::ListDirectory(dir.Path().string());
+    const auto rows = SpikeFileSummary::ListDirectory(dir.Path().string(), false);
     std::vector<std::string> names;
     for (const auto& row : rows) names.push_back(row.mColumns[0]);
     EXPECT_EQ(names, (std::vector<std::string>{"B.MST", "a.mtt", "c.Mse", "d.mse", "old.DAT"}));
@@ -79,12 +79,26 @@ TEST(SpikeFileSummary, ListsSpikeFilesWithCountsTimestampsAndLength) {
         EXPECT_EQ(row->mColumns[5], want.length);
         EXPECT_EQ(row->mColumns[6].size(), want.dated ? 10u : 0u) << row->mColumns[6];
     }
+
+    // Listing the other entries too: each by its name alone, among the spike files.
+    const auto all = SpikeFileSummary::ListDirectory(dir.Path().string(), true);
+    names.clear();
+    for (const auto& row : all) names.push_back(row.mColumns[0]);
+    EXPECT_EQ(names, (std::vector<std::string>{"B.MST", "a.mtt", "c.Mse", "d.mse", "folder.mtt", "old.DAT",
+                                               "other.mcs", "times.t"}));
+    for (const char* name : {"folder.mtt", "other.mcs", "times.t"}) {
+        const SpikeFileRow* row = FindRow(all, name);
+        ASSERT_NE(row, nullptr) << name;
+        EXPECT_EQ(row->mPath, dir.File(name));
+        for (int column = 1; column < 7; ++column) EXPECT_EQ(row->mColumns[column], "") << name << " " << column;
+    }
+    EXPECT_EQ(FindRow(all, "a.mtt")->mColumns[3], "1000000");
 }
 
 TEST(SpikeFileSummary, EmptyOrMissingDirectoryGivesTheNoFilesRow) {
     TempDir dir;
     for (const std::string& path : {dir.Path().string(), dir.File("absent")}) {
-        const auto rows = SpikeFileSummary::ListDirectory(path);
+        const auto rows = SpikeFileSummary::ListDirectory(path, false);
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0].mColumns[0], "No files found or invalid directory.");
         EXPECT_TRUE(rows[0].mPath.empty());
@@ -119,7 +133,7 @@ TEST(SpikeFileSummary, FilesBeyondFourGigabytesKeepTheirCountAndLastRecord) {
         file.seekp(static_cast<std::streamoff>(size - 304));
         file.write(reinterpret_cast<const char*>(last), sizeof last);
     }
-    const auto rows = SpikeFileSummary::ListDirectory(dir.Path().string());
+    const auto rows = SpikeFileSummary::ListDirectory(dir.Path().string(), false);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].mColumns[1], std::to_string(records));
     EXPECT_EQ(rows[0].mColumns[3], "5");

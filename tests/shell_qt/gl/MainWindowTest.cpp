@@ -7,6 +7,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QHeaderView>
+#include <QStyle>
+#include <QTreeWidget>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
@@ -62,6 +65,45 @@
 namespace {
 
 constexpr int RecordCount = 300;
+
+// The texts of `list` (right-aligned, as the panes show them) that cannot be read in
+// full without scrolling: a heading or a cell whose text is wider than its column, or
+// lies outside the viewport. A row spanning the columns is left out.
+std::vector<std::string> UnreadableTexts(QTreeWidget* list) {
+    std::vector<std::string> unreadable;
+    const QFontMetrics metrics(list->font());
+    const auto textWidth = [&metrics](const QString& text) {
+        int widest = 0;
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        return widest;
+    };
+    // Where a right-aligned text of the given width lies in its cell.
+    const auto fits = [](int width, int left, int cellWidth, int margin, int viewWidth) {
+        const int right = left + cellWidth - margin;
+        return width + 2 * margin <= cellWidth && right - width >= 0 && right <= viewWidth;
+    };
+    QHeaderView* header = list->header();
+    const int headerMargin = list->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    for (int column = 0; column < list->columnCount(); ++column) {
+        const QString heading = list->headerItem()->text(column);
+        if (!fits(QFontMetrics(header->font()).horizontalAdvance(heading), header->sectionViewportPosition(column),
+                  header->sectionSize(column), headerMargin, header->viewport()->width()))
+            unreadable.push_back("heading " + heading.toStdString());
+    }
+    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        QTreeWidgetItem* item = list->topLevelItem(row);
+        if (item->isFirstColumnSpanned()) continue;
+        for (int column = 0; column < list->columnCount(); ++column) {
+            if (item->text(column).isEmpty()) continue;
+            if (!fits(textWidth(item->text(column)), header->sectionViewportPosition(column),
+                      header->sectionSize(column), margin, list->viewport()->width()))
+                unreadable.push_back(item->text(column).toStdString());
+        }
+    }
+    return unreadable;
+}
 
 class MainWindowTest : public testing::Test {
 protected:
@@ -656,6 +698,62 @@ TEST_F(MainWindowTest, AFloatingPaneComesBackFloating) {
     ASSERT_LT(at(frame.winId()), static_cast<long>(stack.size()));
     ASSERT_LT(at(frame.FileExplorerBar()->winId()), static_cast<long>(stack.size()));
     EXPECT_GT(at(frame.FileExplorerBar()->winId()), at(frame.winId()));
+}
+
+TEST_F(MainWindowTest, EveryPaneValueIsReadableAtThePanesDefaultWidth) {
+    // A single-electrode recording in the start directory: its quality figures are
+    // measured on fewer features than offered and carry the longest values the report
+    // shows.
+    SyntheticSpikes spikes;
+    spikes.channels = 1;
+    spikes.count = RecordCount;
+    spikes.clusterByShape = true;
+    const std::string path = (mDir.Path() / "single.mse").string();
+    ASSERT_TRUE(WriteSpikeFile(path, DefaultHeaderText(1), MakeSpikeRecords(spikes)));
+    MainWindow& frame = Open();
+    Ostrevant3DBase::mSpikeDataContainerInstance.SetRecalcFeaturesOnFileLoad(1);
+    frame.OnDblClickFileList(QString::fromStdString(path));
+    ASSERT_EQ(Ostrevant3DBase::mSpikeData->GetNumRecords(), RecordCount);
+    Ostrevant3DBase::mClusterEngine->SelectAllClusters();
+    frame.RefreshSideBars();
+
+    Run(32800);   // the Cluster Information pane
+    QApplication::processEvents();
+    SizeBarReport* report = frame.ClusterInformationBar();
+    EXPECT_EQ(report->width(), SizeBarReport::DefaultSize.width());
+    const QStringList values = [report] {
+        QStringList texts;
+        for (int row = 0; row < report->mList->topLevelItemCount(); ++row)
+            texts << report->mList->topLevelItem(row)->text(1);
+        return texts;
+    }();
+    ASSERT_TRUE(values.contains("3")) << "cluster 3 is listed";
+    ASSERT_TRUE(std::any_of(values.begin(), values.end(), [](const QString& v) { return v.contains("features"); }))
+        << "a figure measured on fewer features";
+    EXPECT_EQ(UnreadableTexts(report->mList), std::vector<std::string>{});
+    std::filesystem::create_directories(OSTREVANT_SCREENSHOT_DIR);
+    report->grab().save(QString(OSTREVANT_SCREENSHOT_DIR) + "/cluster-information.png");
+
+    // The File Explorer opened next to it takes its own, wider, default width.
+    Run(32816);
+    QApplication::processEvents();
+    SizeBarReportEdit* explorer = frame.FileExplorerBar();
+    EXPECT_EQ(explorer->width(), SizeBarReportEdit::DefaultSize.width());
+    ASSERT_EQ(explorer->mFileList->topLevelItemCount(), 1);
+    EXPECT_EQ(explorer->mFileList->topLevelItem(0)->text(2), "Electrode");
+    EXPECT_EQ(UnreadableTexts(explorer->mFileList), std::vector<std::string>{});
+    EXPECT_EQ(UnreadableTexts(report->mList), std::vector<std::string>{});
+    explorer->grab().save(QString(OSTREVANT_SCREENSHOT_DIR) + "/file-explorer.png");
+
+    // A single click on a file only selects its row.
+    Ostrevant3DBase::mSpikeDataContainerInstance.ClearData();
+    const QRect row = explorer->mFileList->visualItemRect(explorer->mFileList->topLevelItem(0));
+    QTest::mouseClick(explorer->mFileList->viewport(), Qt::LeftButton, {}, row.center());
+    QApplication::processEvents();
+    EXPECT_TRUE(explorer->mFileList->topLevelItem(0)->isSelected());
+    EXPECT_EQ(Ostrevant3DBase::mSpikeData->GetNumRecords(), 0);
+    frame.OnClickFileList();
+    EXPECT_EQ(Ostrevant3DBase::mSpikeData->GetNumRecords(), 0);
 }
 
 TEST_F(MainWindowTest, OpensMaximisedOverTheWorkAreaWithTheProgramsIcon) {
