@@ -34,11 +34,11 @@ public:
     // Marks the spikes named by the chosen MClust files with the cluster of each file's
     // name, after taking the undo snapshot.
     int OpenTimestampFiles();
+
+private:
     // The multi-file chooser of timestamp files: 0 with the chosen paths, StatusFailed
     // (and no paths) when it is cancelled or there is nobody to ask.
     int ChooseTimestampFiles(std::vector<std::string>& paths) const;
-
-private:
     std::vector<int> DefinedClusters() const;
     // Writes through a temporary file and a rename; false (with a message) on failure.
     bool WriteOutput(const std::string& path, const void* bytes, std::size_t size, std::string& error) const;
