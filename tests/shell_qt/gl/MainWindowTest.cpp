@@ -147,6 +147,13 @@ protected:
         return path;
     }
 
+    // The recording, opened as a double click in the File Explorer opens it, its
+    // features computed on loading.
+    void LoadRecording(MainWindow& frame) {
+        Ostrevant3DBase::mSpikeDataContainerInstance.SetRecalcFeaturesOnFileLoad(1);
+        frame.OnDblClickFileList(QString::fromStdString(WriteRecording()));
+    }
+
     void Run(int id) {
         QAction* action = mFrame->Action(id);
         ASSERT_NE(action, nullptr) << id;
@@ -233,8 +240,7 @@ TEST_F(MainWindowTest, OpensASpikeFileDrawsItAndClosesCleanly) {
     EXPECT_FALSE(frame.ClusterInformationBar()->isVisible());
     EXPECT_FALSE(frame.FileExplorerBar()->isVisible());
 
-    Ostrevant3DBase::mSpikeDataContainerInstance.SetRecalcFeaturesOnFileLoad(1);
-    frame.OnDblClickFileList(QString::fromStdString(WriteRecording()));
+    LoadRecording(frame);
     ASSERT_EQ(Ostrevant3DBase::mSpikeData->GetNumRecords(), RecordCount) << testing::PrintToString(mPrompts.Messages());
     EXPECT_TRUE(Ostrevant3DBase::mClusterEngine->IsClusterDefined(1));
     EXPECT_EQ(frame.windowTitle().toStdString(), "Ostrevant3D - " + Ostrevant3DBase::mDataName);
@@ -264,8 +270,7 @@ TEST_F(MainWindowTest, ClosingOffersTheSortingOfAFileForSavingAndCancelKeepsTheW
     using platform::PromptAnswer;
     const std::vector<std::string> question{"Would you like to save this data before closing?"};
     MainWindow& frame = Open();
-    Ostrevant3DBase::mSpikeDataContainerInstance.SetRecalcFeaturesOnFileLoad(1);
-    frame.OnDblClickFileList(QString::fromStdString(WriteRecording()));
+    LoadRecording(frame);
     ASSERT_EQ(Ostrevant3DBase::mSpikeData->GetNumRecords(), RecordCount);
 
     mPrompts.Clear();
@@ -330,8 +335,7 @@ TEST_F(MainWindowTest, PulledDataWithoutClustersLeavesAndIsReplacedWithoutAQuest
     // Another file over pulled data, sorted or not, is opened without a question.
     CutClusterWithTheLasso();
     mPrompts.Clear();
-    Ostrevant3DBase::mSpikeDataContainerInstance.SetRecalcFeaturesOnFileLoad(1);
-    frame.OnDblClickFileList(QString::fromStdString(WriteRecording()));
+    LoadRecording(frame);
     EXPECT_EQ(Ostrevant3DBase::mSpikeData->GetNumRecords(), RecordCount);
     EXPECT_FALSE(Ostrevant3DBase::mOnlineData);
     EXPECT_EQ(mPrompts.Messages(), std::vector<std::string>{});
@@ -345,8 +349,7 @@ TEST_F(MainWindowTest, PulledDataWithoutClustersLeavesAndIsReplacedWithoutAQuest
 
 TEST_F(MainWindowTest, ARefusedFileKeepsTheClustersAndUndoNeverReachesThePreviousFile) {
     MainWindow& frame = Open();
-    Ostrevant3DBase::mSpikeDataContainerInstance.SetRecalcFeaturesOnFileLoad(1);
-    frame.OnDblClickFileList(QString::fromStdString(WriteRecording()));
+    LoadRecording(frame);
     ASSERT_EQ(Ostrevant3DBase::mSpikeData->GetNumRecords(), RecordCount);
     ClusterEngineInterface& engine = *Ostrevant3DBase::mClusterEngine;
     const auto boundaries = [&engine] {
@@ -504,8 +507,7 @@ TEST_F(MainWindowTest, SendClusterIsOfferedAndRefusesWhenNothingIsLoaded) {
 
 TEST_F(MainWindowTest, DeleteIsUndoneAndDigitsToggleTheirCluster) {
     MainWindow& frame = Open();
-    Ostrevant3DBase::mSpikeDataContainerInstance.SetRecalcFeaturesOnFileLoad(1);
-    frame.OnDblClickFileList(QString::fromStdString(WriteRecording()));
+    LoadRecording(frame);
     ClusterEngineInterface& engine = *Ostrevant3DBase::mClusterEngine;
     engine.SelectNoClusters();
 
@@ -524,8 +526,7 @@ TEST_F(MainWindowTest, DeleteIsUndoneAndDigitsToggleTheirCluster) {
 
 TEST_F(MainWindowTest, SelectingInTheClusterDefinitionTreeChangesNoCluster) {
     MainWindow& frame = Open();
-    Ostrevant3DBase::mSpikeDataContainerInstance.SetRecalcFeaturesOnFileLoad(1);
-    frame.OnDblClickFileList(QString::fromStdString(WriteRecording()));
+    LoadRecording(frame);
     ClusterEngineInterface& engine = *Ostrevant3DBase::mClusterEngine;
     engine.SelectNoClusters();
     engine.ToggleClusterSelection(2);
@@ -780,8 +781,7 @@ TEST_F(MainWindowTest, OpensMaximisedOverTheWorkAreaWithTheProgramsIcon) {
 
 TEST_F(MainWindowTest, TitlesNameTheProgramAndTheFileSavedTo) {
     MainWindow& frame = Open();
-    Ostrevant3DBase::mSpikeDataContainerInstance.SetRecalcFeaturesOnFileLoad(1);
-    frame.OnDblClickFileList(QString::fromStdString(WriteRecording()));
+    LoadRecording(frame);
     ASSERT_EQ(frame.windowTitle(), "Ostrevant3D - tetrode");
     // The window manager shows the title as it is, with no program name added by Qt;
     // the frame's and the dialogs' titles would otherwise end in " \u2014 Ostrevant3D".
@@ -804,8 +804,7 @@ TEST_F(MainWindowTest, TitlesNameTheProgramAndTheFileSavedTo) {
 
 TEST_F(MainWindowTest, AutoclusteringKeepsTheWindowAliveAndItsCancelStopsKlustaKwik) {
     MainWindow& frame = Open();
-    Ostrevant3DBase::mSpikeDataContainerInstance.SetRecalcFeaturesOnFileLoad(1);
-    frame.OnDblClickFileList(QString::fromStdString(WriteRecording()));
+    LoadRecording(frame);
     ASSERT_EQ(Ostrevant3DBase::mSpikeData->GetNumRecords(), RecordCount);
     const auto masks = [] {
         std::vector<int> all(RecordCount);
