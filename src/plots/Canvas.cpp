@@ -8,6 +8,7 @@
 
 #include "clusters/ClusterEngineInterface.h"
 #include "context/NumberText.h"
+#include "plots/DisplayPlot.h"
 #include "plots/StatusPlot.h"
 #include "render/PlotOpenGL.h"
 
@@ -223,6 +224,9 @@ int Canvas::SetMainPlot(int plotId) {
 }
 
 int Canvas::InvalidateAll() {
+    // Every change of the records, the features or the clusters ends here; a plot
+    // invalidated alone only moved its view, and its spikes are still those of the copy.
+    DisplayPlot::Scatter().Invalidate();
     for (auto& plot : mPlots) plot->Invalidate();
     return 0;
 }

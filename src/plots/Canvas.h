@@ -42,6 +42,8 @@ public:
     int Layout() override;
     // An id outside 0..9 changes nothing: -1.
     int SetMainPlot(int plotId) override;
+    // Also has the scatter plots' shared copy of the spikes read from the records again at
+    // the next drawing: this is the call that follows every change of the records.
     int InvalidateAll() override;
     int OnMouseButton(int flags, int x, int y, bool leftDown) override;
     int OnMouseMove(int flags, int x, int y) override;

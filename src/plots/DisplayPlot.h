@@ -62,6 +62,10 @@ public:
     void DrawCloseButton(int x, int y, int size);
     void DrawMakeMainButton(int x, int y, int size);
 
+    // The spikes as the scatter plots show them; the canvas tells it when the records
+    // may have changed.
+    static ScatterSpikes& Scatter();
+
     // The held keys the mouse handlers consult; null means none is down.
     static AsyncKeyState* mAsyncKeyState;
 
@@ -86,8 +90,6 @@ protected:
     void DrawDebugTime(Clock::time_point start);
     // The plot's orthographic view in plot coordinates, depth -1 to 1.
     void SetPlotOrthoView();
-    // The spikes as the scatter plots show them.
-    static ScatterSpikes& Scatter();
     // A cluster's colour as the plots show it: halved when the cluster is not selected.
     static COLORREF ClusterDisplayColor(int cluster);
 

@@ -312,7 +312,7 @@ int DisplayPlot2D::DrawSpikes() {
         !records.HoldsFeature(vertical))
         return StatusFailed;
     // The pick reads the points of the picture being drawn.
-    const SpikeCoordinates* spikes = Scatter().Refresh(mPlotOpenGL.FrameNumber());
+    const SpikeCoordinates* spikes = Scatter().Refresh();
 
     SeedRandomGenerator(static_cast<std::uint32_t>(std::time(nullptr)));
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);

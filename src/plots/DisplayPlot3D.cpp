@@ -119,7 +119,7 @@ void DisplayPlot3D::DrawSpikePoints() {
     glPointSize(mProperties.mPointSize);
 
     // The pick reads the points of the picture being drawn.
-    const SpikeCoordinates* spikes = Scatter().Refresh(mPlotOpenGL.FrameNumber());
+    const SpikeCoordinates* spikes = Scatter().Refresh();
     if (spikes != nullptr && mClusterEngine != nullptr) {
         SpikePointArrays::Colouring colouring;
         for (int c = 0; c < SpikePointArrays::NumClusters; ++c) {

@@ -10,7 +10,7 @@ bool ScatterSpikes::AxisFeatures(std::array<int, 3>& features) {
     return true;
 }
 
-const SpikeCoordinates* ScatterSpikes::Refresh(std::uint64_t frame) {
+const SpikeCoordinates* ScatterSpikes::Refresh() {
     std::array<int, 3> features{};
     if (!AxisFeatures(features)) {
         mCoordinates.Clear();
@@ -18,9 +18,8 @@ const SpikeCoordinates* ScatterSpikes::Refresh(std::uint64_t frame) {
         return nullptr;
     }
     const SpikeDataContainerInterface* data = Ostrevant3DBase::mSpikeData;
-    if (mRefreshed && mRefreshedFrame == frame && mCoordinates.IsCurrent(data, features, 3)) return &mCoordinates;
+    if (mRefreshed && mCoordinates.IsCurrent(data, features, 3)) return &mCoordinates;
     mRefreshed = mCoordinates.Refresh(data, features, 3);
-    mRefreshedFrame = frame;
     return mRefreshed ? &mCoordinates : nullptr;
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 // ScatterSpikes: what the 3D plot and the three 2D planes share to show the spikes: one
 // compact copy of the spikes' values of the context's X, Y and Z features and their
-// masks, refreshed from the records at most once a frame, and the points of the
+// masks, read from the records again only when they may have changed (the canvas says
+// so whenever it invalidates every plot, which every change of the records, features
+// or clusters is followed by), so that a picture redrawn because only its view moved
+// reads no record; and the points of the
 // picture as one vertex array (x, y, z and a colour a vertex) that every scatter plot
 // with the same colouring draws (a plane through a matrix that lays its two axes on x
 // and y). A plot whose colouring differs from the one the frame's first scatter plot
@@ -15,10 +18,12 @@
 
 class ScatterSpikes {
 public:
-    // The copy, refreshed from the records unless this frame already refreshed it from
-    // the same records and features; null when there are no records or an axis names no
-    // feature.
-    const SpikeCoordinates* Refresh(std::uint64_t frame);
+    // The copy, read from the records when they may have changed since it was last
+    // read, or when it came from other records or features; null when there are no
+    // records or an axis names no feature.
+    const SpikeCoordinates* Refresh();
+    // The records may have changed in place: the next Refresh reads them again.
+    void Invalidate() { mRefreshed = false; }
     // The copy, refreshed only when it was not made from the records and features of
     // now (a pick between frames); null as for Refresh.
     const SpikeCoordinates* Current();
@@ -34,8 +39,7 @@ private:
     SpikeCoordinates mCoordinates;
     SpikePointArrays mPoints;
     SpikePointArrays::Colouring mColouring;
-    bool mRefreshed = false;
-    std::uint64_t mRefreshedFrame = 0;
+    bool mRefreshed = false;   // read since the last Invalidate
     bool mColoured = false;
     std::uint64_t mColouredFrame = 0;
 };

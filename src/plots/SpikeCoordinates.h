@@ -2,11 +2,12 @@
 // SpikeCoordinates: the loaded spikes' values of a plot's axis features and their
 // cluster masks, copied out of the records into compact arrays in record order (two or
 // three 32-bit values a spike, and the mask), so that a pick walks 8 or 12 bytes a
-// spike instead of whole records and a picture is drawn from one vertex array. A plot
-// refreshes its copy whenever it rebuilds its picture, so the copy shows what the
-// picture shows; it remembers the records and features it came from, so a pick after
-// the data changed under it can tell, and counts the refreshes that found anything
-// changed. Owned by its plot; user-interface thread only.
+// spike instead of whole records and a picture is drawn from one vertex array. Its
+// owner refreshes it whenever the records may have changed, before a picture is drawn
+// from it, so the copy shows what the picture shows; it remembers the records and
+// features it came from, so a pick after the data changed under it can tell, and counts
+// the refreshes that found anything changed. Owned by ScatterSpikes or a test;
+// user-interface thread only.
 
 #include <array>
 #include <cstdint>

@@ -13,6 +13,7 @@
 #include "SyntheticDataSet.h"
 #include "clusters/ClusterEngine.h"
 #include "clusters/RColor.h"
+#include "context/SpikeRecord.h"
 #include "data/SpikeDataContainer.h"
 #include "plots/Canvas.h"
 #include "plots/DisplayPlot.h"
@@ -622,6 +623,91 @@ TEST_F(CanvasFrame, KeptPlotPicturesShowTheSamePixelsAsRedrawnPlots) {
         Ostrevant3DBase::mCanvas = nullptr;
     }
     Ostrevant3DBase::mADMaxValue = savedAdMax;
+    Ostrevant3DBase::mSpikeData = nullptr;
+    Ostrevant3DBase::mClusterEngine = nullptr;
+}
+
+// A turn, pan or zoom of the main plot redraws it from the spikes as they were read,
+// without reading a record; invalidating every plot (what every change of the records,
+// features or clusters is followed by) has them read again. A record changed behind the
+// plots' back shows which: only a reading of the records finds it.
+TEST_F(CanvasFrame, ViewChangesReadNoRecordUntilEveryPlotIsInvalidated) {
+    constexpr int kWidth = 800;
+    constexpr int kHeight = 500;
+    SavedView view(kWidth, kHeight);
+    SpikeDataContainer data;
+    RColor colors;
+    ClusterEngine engine(colors);
+    SyntheticSpikes spikes;
+    spikes.channels = 4;
+    spikes.count = 3000;
+    spikes.clusterByShape = true;
+    ASSERT_EQ(LoadSyntheticSpikes(data, spikes), 0);
+    Ostrevant3DBase::mSpikeData = &data;
+    Ostrevant3DBase::mClusterEngine = &engine;
+    ASSERT_EQ(engine.DefineClustersFromSpikes(), 0);
+    const int savedFeatureX = Ostrevant3DBase::mFeatureX;
+    HeldKeys keys;
+    DisplayPlot::mAsyncKeyState = &keys;
+    {
+        Canvas canvas;
+        Ostrevant3DBase::mCanvas = &canvas;
+        canvas.Layout();
+        auto generation = [] {
+            const SpikeCoordinates* copy = DisplayPlot::Scatter().Current();
+            return copy != nullptr ? copy->Generation() : ~std::uint64_t{0};
+        };
+        canvas.InvalidateAll();
+        ASSERT_EQ(canvas.Redraw(), 0);
+        const std::uint64_t read = generation();
+
+        std::uint8_t* changed = data.GetRecordBuffer() + data.GetFeatureOffset() + 4 * Ostrevant3DBase::mFeatureX;
+        const std::int32_t value = SpikeRecord::Load<std::int32_t>(changed) + 1;
+        std::memcpy(changed, &value, 4);
+
+        const struct {
+            const char* name;
+            int mainPlot;
+            std::vector<AsyncKey> keys;   // none: a wheel step
+        } steps[] = {
+            {"3D turn", PlotId3D, {AsyncKey::MiddleButton, AsyncKey::Alt}},
+            {"3D pan", PlotId3D, {AsyncKey::MiddleButton}},
+            {"3D zoom", PlotId3D, {AsyncKey::MiddleButton, AsyncKey::Alt, AsyncKey::LeftControl}},
+            {"3D wheel", PlotId3D, {}},
+            {"plane pan", PlotIdPlaneXY, {AsyncKey::MiddleButton}},
+            {"plane zoom", PlotIdPlaneXY, {AsyncKey::MiddleButton, AsyncKey::Alt, AsyncKey::LeftControl}},
+            {"plane wheel", PlotIdPlaneXY, {}},
+        };
+        for (const auto& step : steps) {
+            if (canvas.MainPlotIndex() != step.mainPlot) {
+                canvas.SetMainPlot(step.mainPlot);
+                ASSERT_EQ(canvas.Redraw(), 0);
+            }
+            keys.ReleaseAll();
+            canvas.OnMouseMove(0, 200, 200);
+            for (AsyncKey key : step.keys) keys.Press(key);
+            for (int i = 1; i <= 3; ++i) {
+                const int result = step.keys.empty() ? canvas.OnMouseWheel(0, 120, 200, 200)
+                                                     : canvas.OnMouseMove(0, 200 + 7 * i, 200 + 5 * i);
+                EXPECT_EQ(result, MouseRouteChanged) << step.name;
+                ASSERT_EQ(canvas.Redraw(), 0);
+            }
+            EXPECT_EQ(generation(), read) << step.name << " read the records";
+        }
+        keys.ReleaseAll();
+
+        canvas.InvalidateAll();
+        ASSERT_EQ(canvas.Redraw(), 0);
+        const std::uint64_t reread = generation();
+        EXPECT_GT(reread, read) << "the changed record was read";
+        Ostrevant3DBase::mFeatureX = (Ostrevant3DBase::mFeatureX + 1) % SpikeRecord::NumFeatures;
+        canvas.InvalidateAll();
+        ASSERT_EQ(canvas.Redraw(), 0);
+        EXPECT_GT(generation(), reread) << "another feature was read";
+        Ostrevant3DBase::mCanvas = nullptr;
+    }
+    DisplayPlot::mAsyncKeyState = nullptr;
+    Ostrevant3DBase::mFeatureX = savedFeatureX;
     Ostrevant3DBase::mSpikeData = nullptr;
     Ostrevant3DBase::mClusterEngine = nullptr;
 }
