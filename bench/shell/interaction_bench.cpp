@@ -1,10 +1,14 @@
-// The desktop program's main window over a million tetrode spikes (four clusters, some
-// spikes in two), its canvas 1600 x 1000 in the default layout: each interaction timed
-// from the input event or command to the finished frame (glFinish), beside two
-// baselines of the same run: every spike drawn once as GL_POINTS from one client
-// vertex array with colours into a viewport of the main plot's size, and one pass over
-// the record bytes. The summary after the runs gives each median with its ratio to the
-// baselines, and the resident memory with the spikes drawn against the empty program's.
+// The desktop program's main window over a million tetrode spikes of the fixture
+// writer's demo recording (units of very different sizes whose clusters overlap, over
+// small background spikes; every spike in its unit's cluster, some in two), its canvas
+// 1600 x 1000 in the default layout: each interaction timed from the input event or
+// command to the frame copied to the window and finished (glFinish), beside baselines
+// of the same run: a frame cleared, every spike drawn once as depth-tested GL_POINTS
+// from one client vertex array with colours into a viewport of the main plot's size and
+// the frame copied to the window the same way; and one pass over the record bytes, on
+// one thread and on the worker pool that the program's own passes use. The summary
+// after the runs gives each median over the median of its baseline, and the resident
+// memory with the spikes drawn against the empty program's.
 // Needs an X display with OpenGL: run under tools/with-xvfb.sh, from a Release build.
 #include <benchmark/benchmark.h>
 
@@ -34,6 +38,7 @@
 #include "clusters/ClusterEngine.h"
 #include "context/SpikeRecord.h"
 #include "data/SpikeDataContainer.h"
+#include "features/ParallelRecords.h"
 #include "features/ScriptedFeatureDialogRunner.h"
 #include "platform/ScriptedUserPrompts.h"
 #include "platform/qt/QtWindowRequests.h"
@@ -83,7 +88,7 @@ public:
         SyntheticSpikes spikes;
         spikes.channels = 4;
         spikes.count = kSpikes;
-        spikes.shapes = 4;
+        spikes.demo = true;
         spikes.clusterByShape = true;
         mPath = (mDir / "million.mtt").string();
         WriteSpikeFile(mPath, DefaultHeaderText(4), MakeSpikeRecords(spikes));
@@ -125,6 +130,20 @@ public:
         glFinish();
     }
 
+    // The frame the view holds copied to the window now, as the event loop would copy it
+    // after the step, and finished. Qt copies at once unless it copied less than a screen
+    // refresh ago; it then posts the copy, which the events handled here make.
+    void Present() {
+        bool copied = false;
+        const QMetaObject::Connection watch =
+            QObject::connect(&View(), &QOpenGLWidget::frameSwapped, [&copied] { copied = true; });
+        View().repaint();
+        const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(5);
+        while (!copied && Clock::now() < giveUp) QApplication::processEvents();
+        QObject::disconnect(watch);
+        Finish();
+    }
+
     // Opens the file with Open Spike File, the file chooser and the feature dialog
     // answered; the times of the open up to the dialog and from the dialog to the frame.
     void Open(double* open, double* firstFrame) {
@@ -146,7 +165,7 @@ public:
     }
 
     // Every fifth spike of clusters 1 to 3 joins the next cluster as well, so that the
-    // plots draw spikes of two clusters.
+    // plots draw spikes of two clusters (and colour them at random).
     void Overlap() {
         SpikeDataContainer& data = Ostrevant3DBase::mSpikeDataContainerInstance;
         std::uint8_t* buffer = data.GetRecordBuffer();
@@ -210,18 +229,22 @@ private:
 
 Session* theSession = nullptr;
 
-// One input step, from the event to the finished frame. The view draws its frame
-// before the event handler returns; a step whose frame is only requested (a pick asks
-// for its marker) has it drawn at once within the time, as the view draws it. Showing
-// the frame on the screen is left out, as the baselines leave it out.
+// One input step, from the event to the frame copied to the window. The view draws its
+// frame before the event handler returns. A pick is compared with a pass over the
+// records, which shows nothing: it is timed to its finished frame, left in the view
+// (and the marker it asks for is drawn at once within the time, as the view draws it).
 template <typename Step>
-void TimeSteps(benchmark::State& state, const std::string& name, Step step, bool postedFrame = false) {
+void TimeSteps(benchmark::State& state, const std::string& name, Step step, bool pick = false) {
     int i = 0;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         step(i++);
-        if (postedFrame) theSession->View().RedrawNow();
-        theSession->Finish();
+        if (pick) {
+            theSession->View().RedrawNow();
+            theSession->Finish();
+        } else {
+            theSession->Present();
+        }
         Record(state, name, Seconds(start, Clock::now()));
         QApplication::processEvents();
     }
@@ -238,23 +261,32 @@ void BM_FirstFrameAfterOpen(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstFrameAfterOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
-void BM_PointBaseline(benchmark::State& state) {
-    SpikeDataContainer& data = Ostrevant3DBase::mSpikeDataContainerInstance;
-    const int count = data.GetNumRecords();
-    std::vector<std::int32_t> points(static_cast<std::size_t>(count) * 3);
-    std::vector<std::uint8_t> colors(static_cast<std::size_t>(count) * 4);
-    for (int i = 0; i < count; ++i) {
-        const std::uint8_t* record = data.GetRecordBuffer() + static_cast<std::size_t>(i) * data.GetRecordSize();
-        for (int f = 0; f < 3; ++f) points[3 * static_cast<std::size_t>(i) + f] = SpikeRecord::Feature(record, f);
-        const std::uint32_t mask = SpikeRecord::CellNumber(record);
-        const std::uint8_t rgba[4] = {static_cast<std::uint8_t>(mask * 60), 200, static_cast<std::uint8_t>(mask * 30), 255};
-        std::memcpy(&colors[4 * static_cast<std::size_t>(i)], rgba, 4);
+// The least a frame of the main plot's spikes asks: the frame cleared, every spike once
+// as a depth-tested point from one vertex array with colours, in the main plot's
+// viewport; the view paints it in place of the program's canvas.
+class PointBaselineCanvas : public Canvas {
+public:
+    PointBaselineCanvas() {
+        SpikeDataContainer& data = Ostrevant3DBase::mSpikeDataContainerInstance;
+        mCount = data.GetNumRecords();
+        mPoints.resize(static_cast<std::size_t>(mCount) * 3);
+        mColors.resize(static_cast<std::size_t>(mCount) * 4);
+        for (int i = 0; i < mCount; ++i) {
+            const std::uint8_t* record = data.GetRecordBuffer() + static_cast<std::size_t>(i) * data.GetRecordSize();
+            for (int f = 0; f < 3; ++f) mPoints[3 * static_cast<std::size_t>(i) + f] = SpikeRecord::Feature(record, f);
+            const std::uint32_t mask = SpikeRecord::CellNumber(record);
+            const std::uint8_t rgba[4] = {static_cast<std::uint8_t>(mask * 60), 200, static_cast<std::uint8_t>(mask * 30),
+                                          255};
+            std::memcpy(&mColors[4 * static_cast<std::size_t>(i)], rgba, 4);
+        }
     }
-    const QRect main = theSession->MainPlotRect();
-    MainView& view = theSession->View();
-    for (auto _ : state) {
-        view.makeCurrent();
-        const Clock::time_point start = Clock::now();
+
+    int Redraw() override {
+        const QRect main = theSession->MainPlotRect();
+        glViewport(0, 0, mClientWidth, mClientHeight);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
         glViewport(0, 0, main.width(), main.height());
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
@@ -262,38 +294,78 @@ void BM_PointBaseline(benchmark::State& state) {
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
         gluLookAt(0, 0, 4000, 0, 0, 0, 0, 1, 0);
+        glPointSize(1.0f);
         glEnableClientState(GL_VERTEX_ARRAY);
         glEnableClientState(GL_COLOR_ARRAY);
-        glVertexPointer(3, GL_INT, 0, points.data());
-        glColorPointer(4, GL_UNSIGNED_BYTE, 0, colors.data());
-        glDrawArrays(GL_POINTS, 0, count);
+        glVertexPointer(3, GL_INT, 0, mPoints.data());
+        glColorPointer(4, GL_UNSIGNED_BYTE, 0, mColors.data());
+        glDrawArrays(GL_POINTS, 0, mCount);
         glDisableClientState(GL_COLOR_ARRAY);
         glDisableClientState(GL_VERTEX_ARRAY);
-        glFinish();
-        Record(state, "point baseline", Seconds(start, Clock::now()));
+        return 0;
     }
+
+private:
+    int mCount = 0;
+    std::vector<std::int32_t> mPoints;
+    std::vector<std::uint8_t> mColors;
+};
+
+void BM_PointBaseline(benchmark::State& state) {
+    PointBaselineCanvas baseline;
+    CanvasInterface* const program = Ostrevant3DBase::mCanvas;
+    Ostrevant3DBase::mCanvas = &baseline;
+    theSession->Present();   // a frame the view still held is copied now, not in the first time
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        theSession->Present();   // the view paints the baseline's frame and copies it to the window
+        Record(state, "point baseline", Seconds(start, Clock::now()));
+        QApplication::processEvents();
+    }
+    Ostrevant3DBase::mCanvas = program;
     theSession->Frame().UpdateAll();   // the view shows the plots again
     theSession->Finish();
 }
 BENCHMARK(BM_PointBaseline)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// A pass over every record byte: on one thread, and in slices on the worker pool as the
+// program's own passes over the records run.
+std::uint64_t SumWords(const std::uint8_t* bytes, std::size_t first, std::size_t end) {
+    std::uint64_t sum = 0;
+    for (std::size_t w = first; w < end; ++w) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes + 8 * w, 8);
+        sum += word;
+    }
+    return sum;
+}
 
 void BM_MemoryPass(benchmark::State& state) {
     SpikeDataContainer& data = Ostrevant3DBase::mSpikeDataContainerInstance;
     const std::size_t words = static_cast<std::size_t>(data.GetNumRecords()) * data.GetRecordSize() / 8;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
-        std::uint64_t sum = 0;
-        const std::uint8_t* bytes = data.GetRecordBuffer();
-        for (std::size_t w = 0; w < words; ++w) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, bytes + 8 * w, 8);
-            sum += word;
-        }
-        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(SumWords(data.GetRecordBuffer(), 0, words));
         Record(state, "memory pass", Seconds(start, Clock::now()));
     }
 }
 BENCHMARK(BM_MemoryPass)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_MemoryPassPool(benchmark::State& state) {
+    SpikeDataContainer& data = Ostrevant3DBase::mSpikeDataContainerInstance;
+    const auto count = static_cast<std::size_t>(data.GetNumRecords());
+    const std::size_t wordsPerRecord = static_cast<std::size_t>(data.GetRecordSize()) / 8;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        std::vector<std::uint64_t> sums(ParallelRecordsSlices(count), 0);
+        ParallelRecords(count, [&](std::size_t slice, std::size_t first, std::size_t end) {
+            sums[slice] = SumWords(data.GetRecordBuffer(), first * wordsPerRecord, end * wordsPerRecord);
+        });
+        benchmark::DoNotOptimize(std::accumulate(sums.begin(), sums.end(), std::uint64_t{0}));
+        Record(state, "memory pass, worker pool", Seconds(start, Clock::now()));
+    }
+}
+BENCHMARK(BM_MemoryPassPool)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_RotationStep(benchmark::State& state) {
     const QPoint centre = theSession->MainPlotRect().center();
@@ -363,6 +435,7 @@ void BM_Pick2D(benchmark::State& state) {
 }
 BENCHMARK(BM_Pick2D)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
+
 double Median(std::vector<double> values) {
     if (values.empty()) return 0.0;
     std::sort(values.begin(), values.end());
@@ -372,38 +445,50 @@ double Median(std::vector<double> values) {
 
 void PrintSummary(const Session& session) {
     auto& samples = Samples();
-    const double points = Median(samples["point baseline"]);
-    const double pass = Median(samples["memory pass"]);
-    const double open = Median(samples["open (to the feature dialog)"]);
-    struct Row {
-        const char* name;
-        const char* against;
-        double base;
-        double target;
-    };
-    const Row rows[] = {
-        {"rotation step", "points", points, 1.5},      {"wheel step", "points", points, 1.5},
-        {"pan step", "points", points, 1.5},           {"select a cluster", "points", points, 4.0},
-        {"change the X feature", "points", points, 4.0}, {"3D pick", "memory", pass, 0.5},
-        {"2D pick", "memory", pass, 0.5},              {"first frame after open", "open", open, 3.0},
-    };
-    std::printf("\n%-24s %10s %10s  %-7s %8s %8s %7s\n", "interaction", "median ms", "min ms", "against", "ratio",
-                "min ratio", "target");
     auto least = [](const std::vector<double>& values) {
         return values.empty() ? 0.0 : *std::min_element(values.begin(), values.end());
     };
-    std::printf("%-24s %10.2f %10.2f\n", "point baseline", points * 1e3, least(samples["point baseline"]) * 1e3);
-    std::printf("%-24s %10.2f %10.2f\n", "memory pass", pass * 1e3, least(samples["memory pass"]) * 1e3);
-    std::printf("%-24s %10.2f %10.2f\n", "open (to the dialog)", open * 1e3,
-                least(samples["open (to the feature dialog)"]) * 1e3);
+    struct Baseline {
+        const char* name;
+        const char* sample;
+    };
+    const Baseline baselines[] = {
+        {"points", "point baseline"},
+        {"memory", "memory pass"},
+        {"pool", "memory pass, worker pool"},
+        {"open", "open (to the feature dialog)"},
+    };
+    // Each step against the baseline that does the least of the same work on as many
+    // threads: the 3D pick walks the spikes on one, the 2D pick on the worker pool.
+    struct Row {
+        const char* name;
+        const char* against;
+        double target;
+    };
+    const Row rows[] = {
+        {"rotation step", "points", 1.2},        {"wheel step", "points", 1.2},
+        {"pan step", "points", 1.2},             {"select a cluster", "points", 3.0},
+        {"change the X feature", "points", 3.0}, {"3D pick", "memory", 0.5},
+        {"2D pick", "pool", 0.5},                {"first frame after open", "open", 3.0},
+    };
+    std::printf("\n%-28s %10s %10s\n", "baseline", "median ms", "min ms");
+    for (const Baseline& baseline : baselines)
+        std::printf("%-28s %10.2f %10.2f  (%s)\n", baseline.sample, Median(samples[baseline.sample]) * 1e3,
+                    least(samples[baseline.sample]) * 1e3, baseline.name);
+    std::printf("\n%-28s %10s %10s  %-7s %8s %9s %7s\n", "interaction", "median ms", "min ms", "against", "ratio",
+                "min/min", "target");
     for (const Row& row : rows) {
         const std::vector<double>& values = samples[row.name];
-        if (values.empty() || row.base <= 0.0) continue;
-        const double median = Median(values);
-        const double fastest = least(values);
-        std::printf("%-24s %10.2f %10.2f  %-7s %8.2f %8.2f %7.1f%s\n", row.name, median * 1e3, fastest * 1e3,
-                    row.against, median / row.base, fastest / row.base, row.target,
-                    median / row.base <= row.target ? "" : "  (over)");
+        const char* sample = nullptr;
+        for (const Baseline& baseline : baselines)
+            if (std::strcmp(baseline.name, row.against) == 0) sample = baseline.sample;
+        const double base = Median(samples[sample]);
+        const double fastestBase = least(samples[sample]);
+        if (values.empty() || base <= 0.0 || fastestBase <= 0.0) continue;
+        const double ratio = Median(values) / base;
+        std::printf("%-28s %10.2f %10.2f  %-7s %8.2f %9.2f %7.1f%s\n", row.name, Median(values) * 1e3,
+                    least(values) * 1e3, row.against, ratio, least(values) / fastestBase, row.target,
+                    ratio <= row.target ? "" : "  (over)");
     }
     const SpikeDataContainer& data = Ostrevant3DBase::mSpikeDataContainerInstance;
     const double buffer = static_cast<double>(data.GetNumRecords()) * data.GetRecordSize();

@@ -36,35 +36,41 @@ bool SpikeCoordinates::Refresh(const SpikeDataContainerInterface* data, const st
     // Slices of the records on the worker pool: a pass over a large buffer waits on
     // memory, and several cores keep more of it on the way.
     const std::size_t slices = ParallelRecordsSlices(static_cast<std::size_t>(count));
-    std::vector<std::uint32_t> sliceDiffers(slices, 0);
+    // What differs, by dimension and in the masks (the last).
+    using Differs = std::array<std::uint32_t, 4>;
+    std::vector<Differs> sliceDiffers(slices, Differs{});
     std::vector<std::int64_t> sliceLargest(slices, 0);
     ParallelRecords(static_cast<std::size_t>(count), [&](std::size_t slice, std::size_t first, std::size_t end) {
         std::int32_t* out = mValues.data() + first * dims;
         std::uint32_t* masks = mMasks.data();
-        std::uint32_t differs = 0;
+        Differs differs{};
         std::int64_t largest = 0;
         for (std::size_t i = first; i < end; ++i) {
             const std::uint8_t* record = buffer + i * size;
             for (int d = 0; d < dims; ++d) {
                 const auto value = SpikeRecord::Load<std::int32_t>(record + offsets[static_cast<std::size_t>(d)]);
                 largest = std::max(largest, std::abs(static_cast<std::int64_t>(value)));
-                differs |= static_cast<std::uint32_t>(*out ^ value);
+                differs[static_cast<std::size_t>(d)] |= static_cast<std::uint32_t>(*out ^ value);
                 *out++ = value;
             }
             const auto mask = SpikeRecord::Load<std::uint32_t>(record + maskOffset);
-            differs |= masks[i] ^ mask;
+            differs[3] |= masks[i] ^ mask;
             masks[i] = mask;
         }
         sliceDiffers[slice] = differs;
         sliceLargest[slice] = largest;
     });
-    std::uint32_t differs = 0;
+    Differs differs{};
     std::int64_t largest = 0;
     for (std::size_t slice = 0; slice < slices; ++slice) {
-        differs |= sliceDiffers[slice];
+        for (std::size_t part = 0; part < differs.size(); ++part) differs[part] |= sliceDiffers[slice][part];
         largest = std::max(largest, sliceLargest[slice]);
     }
-    if (changed || differs != 0) ++mGeneration;
+    // A new shape changes every part.
+    for (int d = 0; d < 3; ++d)
+        if (changed || differs[static_cast<std::size_t>(d)] != 0) ++mValuesGeneration[static_cast<std::size_t>(d)];
+    if (changed || differs[3] != 0) ++mMasksGeneration;
+    if (changed || differs != Differs{}) ++mGeneration;
     mCount = count;
     mDims = dims;
     mFeatures = features;
@@ -88,7 +94,11 @@ bool SpikeCoordinates::MakeCurrent(const SpikeDataContainerInterface* data, cons
 }
 
 void SpikeCoordinates::Clear() {
-    if (mCount != 0 || !mValues.empty()) ++mGeneration;
+    if (mCount != 0 || !mValues.empty()) {
+        ++mGeneration;
+        ++mMasksGeneration;
+        for (std::uint64_t& generation : mValuesGeneration) ++generation;
+    }
     mValues.clear();
     mMasks.clear();
     mCount = 0;

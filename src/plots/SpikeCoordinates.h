@@ -33,8 +33,12 @@ public:
     const std::uint32_t* Masks() const { return mMasks.data(); }
     // The largest absolute value in the copy.
     std::int64_t MaxMagnitude() const { return mMaxMagnitude; }
-    // Goes up whenever a refresh or clear changed the copy's values, masks or shape.
+    // Goes up whenever a refresh or clear changed the copy's values, masks or shape; the
+    // values of dimension d alone (ValuesGeneration) or the masks alone (MasksGeneration)
+    // keep the other parts' generations where they are.
     std::uint64_t Generation() const { return mGeneration; }
+    std::uint64_t ValuesGeneration(int d) const { return mValuesGeneration.at(static_cast<std::size_t>(d)); }
+    std::uint64_t MasksGeneration() const { return mMasksGeneration; }
 
 private:
     std::vector<std::int32_t> mValues;
@@ -46,4 +50,6 @@ private:
     int mRecordSize = 0;
     std::int64_t mMaxMagnitude = 0;
     std::uint64_t mGeneration = 0;
+    std::array<std::uint64_t, 3> mValuesGeneration{};
+    std::uint64_t mMasksGeneration = 0;
 };

@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 
 #include "context/Ostrevant3DBase.h"
+#include "context/WorkerPool.h"
+#include "features/ParallelRecords.h"
 #include "plots/SpikeCoordinates.h"
 
 namespace {
@@ -18,20 +21,126 @@ void PutColour(std::uint8_t* at, COLORREF color, std::uint8_t alpha) {
     at[3] = alpha;
 }
 
+
+// Places per partition of the search below: a partition's table of twice as many slots
+// stays within a core's cache.
+constexpr std::size_t kPartitionPlaces = 8192;
+
+// The numbers of the vertices drawn last at their place (components `horizontal` and
+// `vertical` of the three-value positions), in drawing order; false, and none, when more
+// than `limit` places are taken. The places are spread over partitions by a one-to-one
+// hash, the vertices of each partition kept in drawing order, and each partition walked
+// from its last vertex back with a small table of the places seen, on the worker pool:
+// the first vertex seen at a place is the one drawn last there, as in one walk back
+// over all of them.
+bool KeepLastOfEachPlace(const std::int32_t* positions, std::size_t count, int horizontal, int vertical,
+                         std::size_t limit, std::vector<std::uint32_t>& kept) {
+    kept.clear();
+    auto hashOf = [=](std::size_t i) {
+        const std::int32_t* p = positions + 3 * i;
+        const std::uint64_t place = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(p[horizontal])) << 32) |
+                                    static_cast<std::uint32_t>(p[vertical]);
+        return place * 0x9E3779B97F4A7C15ull;   // odd: equal hashes are equal places
+    };
+    int partitionBits = 0;
+    while (partitionBits < 12 && (count >> partitionBits) > kPartitionPlaces) ++partitionBits;
+    const std::size_t partitions = std::size_t{1} << partitionBits;
+    auto partitionOf = [partitionBits](std::uint64_t hash) {
+        return partitionBits == 0 ? std::size_t{0} : static_cast<std::size_t>(hash >> (64 - partitionBits));
+    };
+
+    // Each slice of the vertices counts its own by partition, then writes them into its
+    // run within each partition: partition by partition, slice by slice, in order.
+    const std::size_t slices = ParallelRecordsSlices(count);
+    std::vector<std::size_t> next(slices * partitions, 0);
+    ParallelRecords(count, [&](std::size_t slice, std::size_t first, std::size_t end) {
+        std::size_t* own = next.data() + slice * partitions;
+        for (std::size_t i = first; i < end; ++i) ++own[partitionOf(hashOf(i))];
+    });
+    std::vector<std::size_t> starts(partitions + 1, 0);
+    std::size_t at = 0;
+    for (std::size_t part = 0; part < partitions; ++part) {
+        starts[part] = at;
+        for (std::size_t slice = 0; slice < slices; ++slice) {
+            const std::size_t n = next[slice * partitions + part];
+            next[slice * partitions + part] = at;
+            at += n;
+        }
+    }
+    starts[partitions] = at;
+    std::vector<std::uint64_t> hashes(count);
+    std::vector<std::uint32_t> vertices(count);
+    ParallelRecords(count, [&](std::size_t slice, std::size_t first, std::size_t end) {
+        std::size_t* own = next.data() + slice * partitions;
+        for (std::size_t i = first; i < end; ++i) {
+            const std::uint64_t hash = hashOf(i);
+            const std::size_t to = own[partitionOf(hash)]++;
+            hashes[to] = hash;
+            vertices[to] = static_cast<std::uint32_t>(i);
+        }
+    });
+
+    std::vector<std::uint8_t> last(count, 0);
+    std::vector<std::size_t> taken(partitions, 0);
+    WorkerPool::Shared().Run(partitions, [&](std::size_t part) {
+        const std::size_t first = starts[part];
+        const std::size_t end = starts[part + 1];
+        if (first == end) return;
+        int tableBits = 1;
+        while ((std::size_t{1} << tableBits) < 2 * (end - first)) ++tableBits;
+        const std::size_t mask = (std::size_t{1} << tableBits) - 1;
+        // 0 marks an empty slot; the place whose hash is 0 is remembered apart.
+        std::vector<std::uint64_t> seen(mask + 1, 0);
+        bool zeroSeen = false;
+        std::size_t n = 0;
+        for (std::size_t e = end; e-- > first;) {
+            const std::uint64_t hash = hashes[e];
+            bool fresh = false;
+            if (hash == 0) {
+                fresh = !zeroSeen;
+                zeroSeen = true;
+            } else {
+                // The bits below the partition's own.
+                std::size_t slot = static_cast<std::size_t>((hash << partitionBits) >> (64 - tableBits));
+                while (seen[slot] != 0 && seen[slot] != hash) slot = (slot + 1) & mask;
+                fresh = seen[slot] == 0;
+                seen[slot] = hash;
+            }
+            if (!fresh) continue;
+            last[vertices[e]] = 1;
+            ++n;
+        }
+        taken[part] = n;
+    });
+    const std::size_t total = std::accumulate(taken.begin(), taken.end(), std::size_t{0});
+    if (total > limit) return false;
+    kept.reserve(total);
+    for (std::size_t i = 0; i < count; ++i)
+        if (last[i] != 0) kept.push_back(static_cast<std::uint32_t>(i));
+    return true;
+}
+
 }  // namespace
 
 bool SpikePointArrays::Prepare(const SpikeCoordinates& coordinates, const Colouring& colouring) {
     if (mMade && mSource == &coordinates && mGeneration == coordinates.Generation() && mColouring == colouring &&
         mDims == coordinates.Dims())
         return false;
-    const bool sameLayout = mMade && mSource == &coordinates && mGeneration == coordinates.Generation() &&
-                            mDims == coordinates.Dims() && mColouring.defined == colouring.defined &&
-                            mColouring.masks == colouring.masks && mColouring.everyPass == colouring.everyPass;
+    // The order of the vertices follows the masks and which clusters are drawn; their
+    // places follow the values, component by component.
+    const bool sameOrder = mMade && mSource == &coordinates && mMasksGeneration == coordinates.MasksGeneration() &&
+                           mDims == coordinates.Dims() && mColouring.defined == colouring.defined &&
+                           mColouring.masks == colouring.masks && mColouring.everyPass == colouring.everyPass;
     ++mStamp;
-    if (!sameLayout) ++mLayout;
+    for (int d = 0; d < 3; ++d) {
+        const auto k = static_cast<std::size_t>(d);
+        if (!sameOrder || mValuesGeneration[k] != coordinates.ValuesGeneration(d)) ++mLayout[k];
+        mValuesGeneration[k] = coordinates.ValuesGeneration(d);
+    }
     mMade = true;
     mSource = &coordinates;
     mGeneration = coordinates.Generation();
+    mMasksGeneration = coordinates.MasksGeneration();
     mColouring = colouring;
     mDims = coordinates.Dims();
 
@@ -139,51 +248,23 @@ bool PlanePoints::Prepare(const SpikePointArrays& points, int horizontal, int ve
     }
     const int count = points.VertexCount();
     const std::int32_t* positions = points.Positions();
-    if (mSource != &points || mLayout != points.Layout() || mHorizontal != horizontal || mVertical != vertical) {
+    const std::array<std::uint64_t, 2> layout = {points.Layout(horizontal), points.Layout(vertical)};
+    if (mSource != &points || mLayout != layout || mHorizontal != horizontal || mVertical != vertical) {
         mSource = &points;
-        mLayout = points.Layout();
+        mLayout = layout;
         mHorizontal = horizontal;
         mVertical = vertical;
         mStamp = 0;
         mKept.clear();
         mPositions.clear();
         mColours.clear();
-        // From the last vertex back, the first one seen at a place is the one drawn last
-        // there. An open-addressed set of places; a place equal to the empty mark is
-        // remembered apart.
-        constexpr std::uint64_t kEmpty = 0x8000000080000000ull;
-        std::size_t size = 1;
-        while (size < 2 * static_cast<std::size_t>(count)) size <<= 1;
-        std::vector<std::uint64_t> places(size, kEmpty);
-        bool emptyPlaceSeen = false;
-        const std::size_t limit = static_cast<std::size_t>(count) / 2;
-        int shift = 64;
-        for (std::size_t s = size; s > 1; s >>= 1) --shift;
-        mUsable = true;
-        for (int i = count - 1; i >= 0 && mUsable; --i) {
-            const std::int32_t* p = positions + 3 * static_cast<std::size_t>(i);
-            const std::uint64_t place = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(p[horizontal])) << 32) |
-                                        static_cast<std::uint32_t>(p[vertical]);
-            bool fresh = false;
-            if (place == kEmpty) {
-                fresh = !emptyPlaceSeen;
-                emptyPlaceSeen = true;
-            } else {
-                std::size_t slot = static_cast<std::size_t>((place * 0x9E3779B97F4A7C15ull) >> shift);
-                while (places[slot] != kEmpty && places[slot] != place) slot = (slot + 1) & (size - 1);
-                fresh = places[slot] == kEmpty;
-                places[slot] = place;
-            }
-            if (!fresh) continue;
-            mKept.push_back(static_cast<std::uint32_t>(i));
-            mUsable = mKept.size() <= limit;
-        }
+        mUsable = KeepLastOfEachPlace(positions, static_cast<std::size_t>(count), horizontal, vertical,
+                                      static_cast<std::size_t>(count) / 2, mKept);
         if (!mUsable) {
             mKept.clear();
             mKept.shrink_to_fit();
             return false;
         }
-        std::reverse(mKept.begin(), mKept.end());
         mPositions.resize(2 * mKept.size());
         for (std::size_t k = 0; k < mKept.size(); ++k) {
             const std::int32_t* p = positions + 3 * static_cast<std::size_t>(mKept[k]);

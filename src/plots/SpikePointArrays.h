@@ -44,10 +44,11 @@ public:
     bool EveryPass() const { return mColouring.everyPass; }
     const std::int32_t* Positions() const { return mPositions.data(); }
     const std::uint8_t* Colours() const { return mColours.data(); }
-    // Goes up whenever the arrays are made again (Stamp), and when the vertices' places
-    // or order may have changed (Layout): new colours alone keep the layout.
+    // Goes up whenever the arrays are made again (Stamp), and when the vertices' order
+    // or their component c (0 to 2) may have changed (Layout(c)): new colours alone keep
+    // every layout, new values of one feature keep the other components'.
     std::uint64_t Stamp() const { return mStamp; }
-    std::uint64_t Layout() const { return mLayout; }
+    std::uint64_t Layout(int c) const { return mLayout.at(static_cast<std::size_t>(c)); }
 
 private:
     std::vector<std::int32_t> mPositions;   // mDims values a vertex
@@ -56,18 +57,20 @@ private:
     int mDims = 0;
     bool mMade = false;
     std::uint64_t mGeneration = 0;
+    std::uint64_t mMasksGeneration = 0;
+    std::array<std::uint64_t, 3> mValuesGeneration{};
     const SpikeCoordinates* mSource = nullptr;
     Colouring mColouring;
     std::uint64_t mStamp = 0;
-    std::uint64_t mLayout = 0;
+    std::array<std::uint64_t, 3> mLayout{};
 };
 
 // PlanePoints: a 2D plane's share of a scatter plot's points without blending. Points
 // on the same place of the plane cover the same pixels at the same depth, so only the
 // last one drawn there shows: the plane keeps that one of each place, in drawing order,
 // and draws far fewer vertices where spikes share their two feature values. The choice
-// of vertices is made again only when the points' layout changes; new colours are only
-// copied. Owned by its plane; user-interface thread only.
+// of vertices is made again only when the points' order or the plane's two components
+// change; new colours are only copied. Owned by its plane; user-interface thread only.
 class PlanePoints {
 public:
     // Takes components `horizontal` and `vertical` of the three-value points. False (and
@@ -85,7 +88,7 @@ private:
     std::vector<std::int32_t> mPositions;
     std::vector<std::uint8_t> mColours;
     const SpikePointArrays* mSource = nullptr;
-    std::uint64_t mLayout = 0;
+    std::array<std::uint64_t, 2> mLayout{};   // the points' layouts of the two components
     std::uint64_t mStamp = 0;
     int mHorizontal = -1;
     int mVertical = -1;

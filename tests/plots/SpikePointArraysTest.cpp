@@ -27,8 +27,8 @@ protected:
     void SetUp() override {
         OffscreenPlotFrame::SetUp();
         std::uint8_t* place = nullptr;
-        ASSERT_EQ(mData.AddRecords(kSpikes, kRecordSize, place), 0);
-        std::memset(place, 0, static_cast<std::size_t>(kSpikes) * kRecordSize);
+        ASSERT_EQ(mData.AddRecords(static_cast<unsigned>(mSpikes), kRecordSize, place), 0);
+        std::memset(place, 0, static_cast<std::size_t>(mSpikes) * kRecordSize);
         // Spikes crowd a small grid, so that many share a pixel; cluster 4 is not defined,
         // and clusters 2 and 3 share a colour, so a spike in both draws the same whatever
         // cluster is drawn for it.
@@ -38,7 +38,7 @@ protected:
             seed = seed * 1664525u + 1013904223u;
             return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(n));
         };
-        for (int i = 0; i < kSpikes; ++i) {
+        for (int i = 0; i < mSpikes; ++i) {
             std::uint8_t* record = place + static_cast<std::size_t>(i) * kRecordSize;
             const std::int32_t values[3] = {next(24) - 12, next(24) - 12, next(9) - 4};
             std::memcpy(record + SpikeRecord::FeatureOffset, values, sizeof values);
@@ -69,7 +69,7 @@ protected:
         glBegin(GL_POINTS);
         for (int c = 0; c < SpikePointArrays::NumClusters; ++c) {
             if (!mColouring.defined[static_cast<std::size_t>(c)]) continue;
-            for (int i = 0; i < kSpikes; ++i) {
+            for (int i = 0; i < mSpikes; ++i) {
                 const std::uint8_t* record = mData.GetRecordBuffer() + static_cast<std::size_t>(i) * kRecordSize;
                 const std::uint32_t mask = SpikeRecord::CellNumber(record);
                 if (c != 0 && (mask & mColouring.masks[static_cast<std::size_t>(c)]) == 0) continue;
@@ -104,6 +104,7 @@ protected:
         return Present();
     }
 
+    int mSpikes = kSpikes;
     SpikeDataContainer mData;
     SpikePointArrays::Colouring mColouring;
 };
@@ -155,10 +156,54 @@ TEST_F(SpikePointArraysTest, NewMasksOrColoursMakeTheArraysAgain) {
 
 namespace {
 
-class PlanePointsTest : public SpikePointArraysTest {};
+class PlanePointsTest : public SpikePointArraysTest {
+protected:
+    // Draws the points through the plane's axes, all of them and the plane's share, in
+    // points of 1 and 3 pixels; the number of pixels that differ.
+    int KeptDiffersFromAll(const SpikePointArrays& points, int horizontal, int vertical, float size) {
+        View(false);
+        glPointSize(size);
+        std::array<double, 16> axes{};
+        axes[4 * static_cast<std::size_t>(horizontal)] = 1.0;
+        axes[4 * static_cast<std::size_t>(vertical) + 1] = 1.0;
+        axes[15] = 1.0;
+        glPushMatrix();
+        glMultMatrixd(axes.data());
+        points.Draw();
+        glPopMatrix();
+        const QImage all = Present();
 
-// A plane draws only the last point of each place it shows; the pixels must be those of
-// every point drawn, for each pair of axes and for wide points that overlap.
+        PlanePoints kept;
+        EXPECT_TRUE(kept.Prepare(points, horizontal, vertical));
+        EXPECT_LT(kept.VertexCount(), points.VertexCount() / 2);
+        View(false);
+        glPointSize(size);
+        kept.Draw();
+        const QImage last = Present();
+        glPointSize(1.0f);
+        int differ = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) differ += At(last, x, y) != At(all, x, y) ? 1 : 0;
+        return differ;
+    }
+};
+
+// Far more points than one part of the plane's search holds: the places are searched in
+// parts on several threads, and the point kept at each place must still be its last.
+class ManyPlanePointsTest : public PlanePointsTest {
+protected:
+    ManyPlanePointsTest() { mSpikes = 60000; }
+};
+
+TEST_F(ManyPlanePointsTest, TheLastPointOfEachPlaceShowsWhatAllOfThemShow) {
+    SpikeCoordinates coordinates;
+    ASSERT_TRUE(coordinates.Refresh(&mData, {0, 1, 2}, 3));
+    SpikePointArrays points;
+    points.Prepare(coordinates, mColouring);
+    for (const auto& [horizontal, vertical] : {std::pair{0, 1}, std::pair{1, 2}, std::pair{0, 2}})
+        EXPECT_EQ(KeptDiffersFromAll(points, horizontal, vertical, 1.0f), 0) << horizontal << vertical;
+}
+
 TEST_F(PlanePointsTest, TheLastPointOfEachPlaceShowsWhatAllOfThemShow) {
     SpikeCoordinates coordinates;
     ASSERT_TRUE(coordinates.Refresh(&mData, {0, 1, 2}, 3));
@@ -168,32 +213,9 @@ TEST_F(PlanePointsTest, TheLastPointOfEachPlaceShowsWhatAllOfThemShow) {
         int horizontal, vertical;
     } planes[] = {{0, 1}, {1, 2}, {0, 2}};
     for (const auto& plane : planes)
-        for (const float size : {1.0f, 3.0f}) {
-            View(false);
-            glPointSize(size);
-            std::array<double, 16> axes{};
-            axes[4 * static_cast<std::size_t>(plane.horizontal)] = 1.0;
-            axes[4 * static_cast<std::size_t>(plane.vertical) + 1] = 1.0;
-            axes[15] = 1.0;
-            glPushMatrix();
-            glMultMatrixd(axes.data());
-            points.Draw();
-            glPopMatrix();
-            const QImage all = Present();
-
-            PlanePoints kept;
-            ASSERT_TRUE(kept.Prepare(points, plane.horizontal, plane.vertical));
-            EXPECT_LT(kept.VertexCount(), points.VertexCount() / 2);
-            View(false);
-            glPointSize(size);
-            kept.Draw();
-            const QImage last = Present();
-            int differ = 0;
-            for (int y = 0; y < kSize; ++y)
-                for (int x = 0; x < kSize; ++x) differ += At(last, x, y) != At(all, x, y) ? 1 : 0;
-            EXPECT_EQ(differ, 0) << plane.horizontal << plane.vertical << " size " << size;
-        }
-    glPointSize(1.0f);
+        for (const float size : {1.0f, 3.0f})
+            EXPECT_EQ(KeptDiffersFromAll(points, plane.horizontal, plane.vertical, size), 0)
+                << plane.horizontal << plane.vertical << " size " << size;
 
     // Blended points all count; new colours alone are copied, not chosen again.
     PlanePoints kept;
@@ -203,12 +225,39 @@ TEST_F(PlanePointsTest, TheLastPointOfEachPlaceShowsWhatAllOfThemShow) {
     blendedPoints.Prepare(coordinates, blended);
     EXPECT_FALSE(kept.Prepare(blendedPoints, 0, 1));
     ASSERT_TRUE(kept.Prepare(points, 0, 1));
-    const std::uint64_t layout = points.Layout();
+    const std::array<std::uint64_t, 3> layout = {points.Layout(0), points.Layout(1), points.Layout(2)};
     SpikePointArrays::Colouring selected = mColouring;
     selected.colors[1] = 0x00007F;
     points.Prepare(coordinates, selected);
-    EXPECT_EQ(points.Layout(), layout);
+    EXPECT_EQ((std::array<std::uint64_t, 3>{points.Layout(0), points.Layout(1), points.Layout(2)}), layout);
     EXPECT_TRUE(kept.Prepare(points, 0, 1));
+}
+
+// New values of one feature move the layout of that component alone, so that a plane
+// whose two axes kept their values keeps its choice of points; new masks move them all.
+TEST_F(PlanePointsTest, NewValuesOfOneFeatureMoveOnlyThatComponentsLayout) {
+    SpikeCoordinates coordinates;
+    ASSERT_TRUE(coordinates.Refresh(&mData, {0, 1, 2}, 3));
+    SpikePointArrays points;
+    points.Prepare(coordinates, mColouring);
+    auto layouts = [&points] { return std::array<std::uint64_t, 3>{points.Layout(0), points.Layout(1), points.Layout(2)}; };
+    const std::array<std::uint64_t, 3> before = layouts();
+
+    std::uint8_t* record = mData.GetRecordBuffer() + 5 * static_cast<std::size_t>(kRecordSize);
+    const std::int32_t value = SpikeRecord::Feature(record, 1) + 1;
+    std::memcpy(record + SpikeRecord::FeatureOffset + 4, &value, 4);
+    ASSERT_TRUE(coordinates.Refresh(&mData, {0, 1, 2}, 3));
+    EXPECT_TRUE(points.Prepare(coordinates, mColouring));
+    const std::array<std::uint64_t, 3> moved = layouts();
+    EXPECT_EQ(moved[0], before[0]);
+    EXPECT_GT(moved[1], before[1]);
+    EXPECT_EQ(moved[2], before[2]);
+
+    const std::uint32_t mask = SpikeRecord::CellNumber(record) == 0x8 ? 0x1 : 0x8;
+    std::memcpy(record + SpikeRecord::ClusterMaskOffset, &mask, 4);
+    ASSERT_TRUE(coordinates.Refresh(&mData, {0, 1, 2}, 3));
+    EXPECT_TRUE(points.Prepare(coordinates, mColouring));
+    for (int c = 0; c < 3; ++c) EXPECT_GT(layouts()[static_cast<std::size_t>(c)], moved[static_cast<std::size_t>(c)]) << c;
 }
 
 }  // namespace
