@@ -263,7 +263,9 @@ BENCHMARK(BM_FirstFrameAfterOpen)->UseManualTime()->Unit(benchmark::kMillisecond
 
 // The least a frame of the main plot's spikes asks: the frame cleared, every spike once
 // as a depth-tested point from one vertex array with colours, in the main plot's
-// viewport; the view paints it in place of the program's canvas.
+// viewport; the view paints it in place of the program's canvas. The spikes go in the
+// order of their cluster masks, as the plots order theirs: a software rasterizer draws
+// neighbouring points quicker, and the baseline must not be slower than need be.
 class PointBaselineCanvas : public Canvas {
 public:
     PointBaselineCanvas() {
@@ -271,8 +273,16 @@ public:
         mCount = data.GetNumRecords();
         mPoints.resize(static_cast<std::size_t>(mCount) * 3);
         mColors.resize(static_cast<std::size_t>(mCount) * 4);
+        auto recordOf = [&data](int i) {
+            return data.GetRecordBuffer() + static_cast<std::size_t>(i) * data.GetRecordSize();
+        };
+        std::vector<int> order(static_cast<std::size_t>(mCount));
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&recordOf](int a, int b) {
+            return SpikeRecord::CellNumber(recordOf(a)) < SpikeRecord::CellNumber(recordOf(b));
+        });
         for (int i = 0; i < mCount; ++i) {
-            const std::uint8_t* record = data.GetRecordBuffer() + static_cast<std::size_t>(i) * data.GetRecordSize();
+            const std::uint8_t* record = recordOf(order[static_cast<std::size_t>(i)]);
             for (int f = 0; f < 3; ++f) mPoints[3 * static_cast<std::size_t>(i) + f] = SpikeRecord::Feature(record, f);
             const std::uint32_t mask = SpikeRecord::CellNumber(record);
             const std::uint8_t rgba[4] = {static_cast<std::uint8_t>(mask * 60), 200, static_cast<std::uint8_t>(mask * 30),
