@@ -97,6 +97,34 @@ private:
     bool mClassic;
 };
 
+// Tetrode spikes of a few shapes, each in the cluster of its shape, installed as the
+// context's data and cluster engine for one test.
+class ClusteredSpikes {
+public:
+    explicit ClusteredSpikes(int count) {
+        SyntheticSpikes spikes;
+        spikes.channels = 4;
+        spikes.count = count;
+        spikes.clusterByShape = true;   // one cluster a spike: no colour drawn at random
+        mLoaded = LoadSyntheticSpikes(data, spikes) == 0;
+        Ostrevant3DBase::mSpikeData = &data;
+        Ostrevant3DBase::mClusterEngine = &engine;
+        mLoaded = mLoaded && engine.DefineClustersFromSpikes() == 0;
+    }
+    ~ClusteredSpikes() {
+        Ostrevant3DBase::mSpikeData = nullptr;
+        Ostrevant3DBase::mClusterEngine = nullptr;
+    }
+    bool Loaded() const { return mLoaded; }
+
+    SpikeDataContainer data;
+    RColor colors;
+    ClusterEngine engine{colors};
+
+private:
+    bool mLoaded = false;
+};
+
 // A canvas over ten probe plots (0 to 3 visible) and a probe strip.
 struct ProbeCanvas {
     ProbeCanvas() {
@@ -511,18 +539,9 @@ TEST_F(CanvasFrame, DrawsTheProgramsPlotsToAPicture) {
     constexpr int kWidth = 900;
     constexpr int kHeight = 600;
     SavedView view(kWidth, kHeight);
-    SpikeDataContainer data;
-    RColor colors;
-    ClusterEngine engine(colors);
-    SyntheticSpikes spikes;
-    spikes.channels = 4;
-    spikes.count = 300;
-    spikes.clusterByShape = true;
-    ASSERT_EQ(LoadSyntheticSpikes(data, spikes), 0);
-    Ostrevant3DBase::mSpikeData = &data;
-    Ostrevant3DBase::mClusterEngine = &engine;
-    ASSERT_EQ(engine.DefineClustersFromSpikes(), 0);
-    for (int cluster = 1; cluster <= 3; ++cluster) engine.SelectCluster(cluster);
+    ClusteredSpikes spikes(300);
+    ASSERT_TRUE(spikes.Loaded());
+    for (int cluster = 1; cluster <= 3; ++cluster) spikes.engine.SelectCluster(cluster);
 
     const int savedAdMax = Ostrevant3DBase::mADMaxValue;
     const int savedFeatures[] = {Ostrevant3DBase::mFeatureX, Ostrevant3DBase::mFeatureY, Ostrevant3DBase::mFeatureZ};
@@ -563,8 +582,6 @@ TEST_F(CanvasFrame, DrawsTheProgramsPlotsToAPicture) {
     Ostrevant3DBase::mFeatureX = savedFeatures[0];
     Ostrevant3DBase::mFeatureY = savedFeatures[1];
     Ostrevant3DBase::mFeatureZ = savedFeatures[2];
-    Ostrevant3DBase::mSpikeData = nullptr;
-    Ostrevant3DBase::mClusterEngine = nullptr;
 }
 
 // A frame that copies the pictures of the plots that did not change must show the same
@@ -574,18 +591,9 @@ TEST_F(CanvasFrame, KeptPlotPicturesShowTheSamePixelsAsRedrawnPlots) {
     constexpr int kWidth = 800;
     constexpr int kHeight = 500;
     SavedView view(kWidth, kHeight);
-    SpikeDataContainer data;
-    RColor colors;
-    ClusterEngine engine(colors);
-    SyntheticSpikes spikes;
-    spikes.channels = 4;
-    spikes.count = 3000;
-    spikes.clusterByShape = true;   // one cluster a spike: no colour drawn at random
-    ASSERT_EQ(LoadSyntheticSpikes(data, spikes), 0);
-    Ostrevant3DBase::mSpikeData = &data;
-    Ostrevant3DBase::mClusterEngine = &engine;
-    ASSERT_EQ(engine.DefineClustersFromSpikes(), 0);
-    engine.SelectCluster(2);
+    ClusteredSpikes spikes(3000);
+    ASSERT_TRUE(spikes.Loaded());
+    spikes.engine.SelectCluster(2);
     const int savedAdMax = Ostrevant3DBase::mADMaxValue;
     Ostrevant3DBase::mADMaxValue = 2048;
     {
@@ -623,8 +631,6 @@ TEST_F(CanvasFrame, KeptPlotPicturesShowTheSamePixelsAsRedrawnPlots) {
         Ostrevant3DBase::mCanvas = nullptr;
     }
     Ostrevant3DBase::mADMaxValue = savedAdMax;
-    Ostrevant3DBase::mSpikeData = nullptr;
-    Ostrevant3DBase::mClusterEngine = nullptr;
 }
 
 // A turn, pan or zoom of the main plot redraws it from the spikes as they were read,
@@ -635,17 +641,8 @@ TEST_F(CanvasFrame, ViewChangesReadNoRecordUntilEveryPlotIsInvalidated) {
     constexpr int kWidth = 800;
     constexpr int kHeight = 500;
     SavedView view(kWidth, kHeight);
-    SpikeDataContainer data;
-    RColor colors;
-    ClusterEngine engine(colors);
-    SyntheticSpikes spikes;
-    spikes.channels = 4;
-    spikes.count = 3000;
-    spikes.clusterByShape = true;
-    ASSERT_EQ(LoadSyntheticSpikes(data, spikes), 0);
-    Ostrevant3DBase::mSpikeData = &data;
-    Ostrevant3DBase::mClusterEngine = &engine;
-    ASSERT_EQ(engine.DefineClustersFromSpikes(), 0);
+    ClusteredSpikes spikes(3000);
+    ASSERT_TRUE(spikes.Loaded());
     const int savedFeatureX = Ostrevant3DBase::mFeatureX;
     HeldKeys keys;
     DisplayPlot::mAsyncKeyState = &keys;
@@ -661,7 +658,7 @@ TEST_F(CanvasFrame, ViewChangesReadNoRecordUntilEveryPlotIsInvalidated) {
         ASSERT_EQ(canvas.Redraw(), 0);
         const std::uint64_t read = generation();
 
-        std::uint8_t* changed = data.GetRecordBuffer() + data.GetFeatureOffset() + 4 * Ostrevant3DBase::mFeatureX;
+        std::uint8_t* changed = spikes.data.GetRecordBuffer() + spikes.data.GetFeatureOffset() + 4 * Ostrevant3DBase::mFeatureX;
         const std::int32_t value = SpikeRecord::Load<std::int32_t>(changed) + 1;
         std::memcpy(changed, &value, 4);
 
@@ -708,6 +705,4 @@ TEST_F(CanvasFrame, ViewChangesReadNoRecordUntilEveryPlotIsInvalidated) {
     }
     DisplayPlot::mAsyncKeyState = nullptr;
     Ostrevant3DBase::mFeatureX = savedFeatureX;
-    Ostrevant3DBase::mSpikeData = nullptr;
-    Ostrevant3DBase::mClusterEngine = nullptr;
 }
