@@ -17,8 +17,11 @@ endfunction()
 # ostrevant_test_folder(<folder> [DEPS <libs>...])
 # One test program per tests/ folder; every TEST() in it becomes a CTest case.
 # OWN_MAIN: the folder brings its own main() (e.g. one that makes a QApplication).
+# OWN_DISPLAY: each case runs on an X server of its own (tools/with-xvfb.sh). For cases
+# that need the keyboard focus or change the server's keyboard: on a display shared with
+# other test programs, a window they show takes the focus away, whatever the wait.
 function(ostrevant_test_folder folder)
-  cmake_parse_arguments(ARG "OWN_MAIN" "" "DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_MAIN;OWN_DISPLAY" "" "DEPS;LABELS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
   if(NOT sources)
     return()
@@ -32,6 +35,10 @@ function(ostrevant_test_folder folder)
     target_link_libraries(${target} PRIVATE GTest::gtest_main)
   endif()
   target_compile_definitions(${target} PRIVATE OSTREVANT_TOOLS_DIR="$<TARGET_FILE_DIR:spikefile_writer>")
+  if(ARG_OWN_DISPLAY)
+    # The discovery runs each case through the target's emulator, cross-compiling or not.
+    set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tools/with-xvfb.sh)
+  endif()
   # NO_PRETTY_VALUES keeps the printed parameter values of parameterised tests out of
   # their names.
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${folder}." NO_PRETTY_VALUES

@@ -31,9 +31,10 @@ protected:
                                                 QSettings::IniFormat);
         mFrame = theApp.InitInstance(*mSettings);
         ASSERT_NE(mFrame, nullptr);
-        // Keys reach the commands of the active window only. Bounded at 30 s rather than
-        // Qt's 5: an X server shared by busy test programs can take seconds to activate it,
-        // and the bound only ends a test that has already failed.
+        // Keys reach the commands of the active window only. Each case has an X server of
+        // its own, so no other program takes the focus; bounded at 30 s rather than Qt's 5,
+        // as a busy machine can take seconds to activate it, and the bound only ends a test
+        // that has already failed.
         ASSERT_TRUE(QTest::qWaitForWindowActive(mFrame.get(), 30000));
     }
     void TearDown() override {
