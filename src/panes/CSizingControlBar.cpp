@@ -120,11 +120,25 @@ QSize CSizingControlBar::minimumSizeHint() const { return mSizeMin; }
 
 void CSizingControlBar::setVisible(bool visible) {
     const bool showing = visible && isHidden();
+    const bool hiding = !visible && !isHidden();
     QDockWidget::setVisible(visible);
     if (showing) ApplyKeptSize();
+    if (hiding) GiveBackAreaExtent();
+}
+
+QList<QDockWidget*> CSizingControlBar::ShownNeighbours(Qt::DockWidgetArea area, int& extent) const {
+    QList<QDockWidget*> neighbours;
+    const bool vertical = area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea;
+    for (CSizingControlBar* bar : mSizingBars) {
+        if (bar == this || !bar->isVisible() || bar->DockArea() != area) continue;
+        neighbours.append(bar);
+        extent = std::max(extent, vertical ? bar->width() : bar->height());
+    }
+    return neighbours;
 }
 
 void CSizingControlBar::ApplyKeptSize() {
+    mWidenedFrom = 0;
     auto* window = qobject_cast<QMainWindow*>(parentWidget());
     // While the window is being built or restored its layout sizes the bars.
     if (window == nullptr || !window->isVisible()) return;
@@ -132,13 +146,26 @@ void CSizingControlBar::ApplyKeptSize() {
     if (!vertical && !IsHorzDocked()) return;
     // The bars of a dock area share its width (left, right) or height (top, bottom):
     // the largest of the shown ones.
-    const Qt::DockWidgetArea area = DockArea();
-    int extent = vertical ? sizeHint().width() : sizeHint().height();
-    for (const CSizingControlBar* bar : mSizingBars) {
-        if (bar != this && bar->isVisible() && bar->DockArea() == area)
-            extent = std::max(extent, vertical ? bar->width() : bar->height());
-    }
+    int shared = 0;
+    const bool shownBeside = !ShownNeighbours(DockArea(), shared).isEmpty();
+    const int extent = std::max(vertical ? sizeHint().width() : sizeHint().height(), shared);
+    if (shownBeside && extent > shared) mWidenedFrom = shared;
     window->resizeDocks({this}, {extent}, vertical ? Qt::Horizontal : Qt::Vertical);
+}
+
+void CSizingControlBar::GiveBackAreaExtent() {
+    const int widenedFrom = std::exchange(mWidenedFrom, 0);
+    auto* window = qobject_cast<QMainWindow*>(parentWidget());
+    if (widenedFrom == 0 || window == nullptr || !window->isVisible()) return;
+    const bool vertical = IsVertDocked();
+    if (!vertical && !IsHorzDocked()) return;
+    // The neighbours were widened only to make room for this bar: closing it gives them
+    // back the size they had, rather than leaving them at its size for good.
+    int shared = 0;
+    const QList<QDockWidget*> neighbours = ShownNeighbours(DockArea(), shared);
+    if (neighbours.isEmpty()) return;
+    window->resizeDocks(neighbours, QList<int>(neighbours.size(), widenedFrom),
+                        vertical ? Qt::Horizontal : Qt::Vertical);
 }
 
 void CSizingControlBar::resizeEvent(QResizeEvent* event) {

@@ -9,6 +9,7 @@
 // Owned by the main window (Qt parent); user-interface thread only.
 
 #include <QDockWidget>
+#include <QList>
 #include <QSize>
 #include <vector>
 
@@ -49,7 +50,8 @@ public:
     QSize minimumSizeHint() const override;
     // Showing a docked bar of a shown window gives its dock row the bar's kept size (or
     // keeps the row's size where a shown neighbour is larger), as a pane the user opens
-    // comes back at the size it had rather than at whatever its row was left at.
+    // comes back at the size it had rather than at whatever its row was left at. Hiding
+    // a bar that widened its shown neighbours gives them back the size they had.
     void setVisible(bool visible) override;
 
     QSize mSizeHorz{200, 200};
@@ -64,6 +66,10 @@ protected:
 
 private:
     void ApplyKeptSize();
+    void GiveBackAreaExtent();
+    // The other shown bars docked in `area`; raises `extent` to the largest of their sizes
+    // across the area (width for left and right, height for top and bottom).
+    QList<QDockWidget*> ShownNeighbours(Qt::DockWidgetArea area, int& extent) const;
     // "<profileName>-SCBar-<id>".
     QString ProfileSection(const QString& profileName) const;
     Qt::DockWidgetArea DockArea() const;
@@ -71,4 +77,5 @@ private:
     const QSize& CurrentSize() const;
 
     int mControlId = 0;  // the id given to Create
+    int mWidenedFrom = 0;  // the shown neighbours' size before this bar widened them, or 0
 };

@@ -304,4 +304,13 @@ TEST(SizingControlBar, AShownBarGivesItsDockAreaItsKeptSizeOrKeepsALargerNeighbo
     narrow->mSizeVert = SizeBarReport::DefaultSize;
     EXPECT_EQ(widthAfterShowing(narrow), 750) << "a shown wider neighbour keeps the area's width";
     EXPECT_EQ(wide->width(), 750);
+    wide->hide();
+    QApplication::processEvents();
+    EXPECT_EQ(narrow->width(), 250) << "closing the bar that widened the area gives its neighbour its width back";
+    EXPECT_EQ(narrow->mSizeVert.width(), 250);
+    narrow->hide();
+    wide->show();
+    QApplication::processEvents();
+    wide->hide();
+    EXPECT_EQ(widthAfterShowing(narrow), 250) << "a bar alone in its area widened nothing";
 }
