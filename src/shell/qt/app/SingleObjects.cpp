@@ -23,6 +23,7 @@ SpikeDataContainer Ostrevant3DBase::mSpikeDataContainerInstance;
 Math3D Ostrevant3DBase::mMath3DInstance;
 ClusterEngine Ostrevant3DBase::mClusterEngineInstance;
 TalvexClient Ostrevant3DBase::mTalvexClient;
+const std::array<std::pair<int, int>, 3> thePaneSizesCopy = {{{250, 500}, {250, 250}, {750, 500}}};
 const std::string theVersionText = "2.0.0";
 const std::string theHeaderText = "######## Morvelant Data File Header\r\n";
 const std::string theHeaderTextCopy = "######## Morvelant Data File Header\r\n";
