@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRubberBand>
@@ -221,24 +222,45 @@ void CMultiTree::OnItemExpanding(QTreeWidgetItem* item) {
     if (DeselectChildren(item, false, true) && !itemSelected) FocusItem(nullptr);
 }
 
-void CMultiTree::SelectOnClick(QTreeWidgetItem* item, Qt::KeyboardModifiers modifiers) {
+void CMultiTree::SelectOnClick(QTreeWidgetItem* item, bool left, Qt::KeyboardModifiers modifiers) {
     const bool ctrl = modifiers & Qt::ControlModifier;
     const bool shift = modifiers & Qt::ShiftModifier;
     if (ctrl && !shift) {
-        mAnchorItem = indexFromItem(item);
+        // The left button toggles the item at the release.
+        mAnchorItem = left ? QPersistentModelIndex() : QPersistentModelIndex(indexFromItem(item));
         return;
     }
-    if (shift) return;
+    if (shift) {
+        if (!left) return;
+        if (!mAnchorItem.isValid() && currentItem() != nullptr) mAnchorItem = indexFromItem(currentItem());
+        QTreeWidgetItem* anchor = itemFromIndex(mAnchorItem);
+        SelectRange(anchor != nullptr ? anchor : item, item, !ctrl);
+        ChangeItemSelection(item, Focused, Focused);
+        return;
+    }
     if (!item->isSelected()) SelectOnly(false, item);
     ChangeItemSelection(item, Focused | Selected, Focused | Selected);
+    if (left) mAnchorItem = QPersistentModelIndex();
+}
+
+QRect CMultiTree::TextRect(QTreeWidgetItem* item) const {
+    const QRect cell = visualRect(indexFromItem(item, 0));
+    const int labelRight = cell.left() + fontMetrics().horizontalAdvance(item->text(0)) + 12;
+    return QRect(cell.topLeft(), QPoint(std::min(labelRight, cell.right()), cell.bottom()));
 }
 
 bool CMultiTree::OnItemLabel(QTreeWidgetItem* item, const QPoint& point) const {
     // The indent and the space right of the text belong to the rubber band, as empty space.
+    return TextRect(item).contains(point);
+}
+
+bool CMultiTree::OnExpandButton(QTreeWidgetItem* item, const QPoint& point) const {
+    const bool hasButton = item->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator ||
+                           (item->childIndicatorPolicy() == QTreeWidgetItem::DontShowIndicatorWhenChildless &&
+                            item->childCount() > 0);
+    if (!hasButton || (item->parent() == nullptr && !rootIsDecorated())) return false;
     const QRect cell = visualRect(indexFromItem(item, 0));
-    const int labelRight = cell.left() + fontMetrics().horizontalAdvance(item->text(0)) + 12;
-    return point.y() >= cell.top() && point.y() <= cell.bottom() && point.x() >= cell.left() &&
-           point.x() <= std::min(labelRight, cell.right());
+    return point.x() < cell.left() && point.x() >= cell.left() - indentation();
 }
 
 QPoint CMultiTree::ContentOffset() const {
@@ -277,27 +299,41 @@ QItemSelectionModel::SelectionFlags CMultiTree::selectionCommand(const QModelInd
 void CMultiTree::mousePressEvent(QMouseEvent* event) {
     if (mMultiSelect && event->button() == Qt::RightButton) {
         OnRButtonDown(event);
-        event->accept();
         return;
     }
     QTreeWidget::mousePressEvent(event);
     if (!mMultiSelect || event->button() != Qt::LeftButton) return;
     // The tree's own single selection is made; the click or drag is told afterwards.
     QTreeWidgetItem* item = itemAt(event->position().toPoint());
-    mClick = {true, false, true, item != nullptr ? QPersistentModelIndex(indexFromItem(item)) : QPersistentModelIndex(),
-              event->position().toPoint()};
+    mClick = {true,
+              false,
+              true,
+              item != nullptr ? QPersistentModelIndex(indexFromItem(item)) : QPersistentModelIndex(),
+              event->position().toPoint(),
+              event->modifiers(),
+              true};
 }
 
-void CMultiTree::OnRButtonDown(QMouseEvent* event) {
+void CMultiTree::OnRButtonDown(QMouseEvent* event) { OnButtonDown(false, event); }
+
+void CMultiTree::OnLButtonDown(QMouseEvent* event) { OnButtonDown(true, event); }
+
+void CMultiTree::OnButtonDown(bool left, QMouseEvent* event) {
     const QPoint point = event->position().toPoint();
     QTreeWidgetItem* item = itemAt(point);
+    if (!mMultiSelect || (item != nullptr && OnExpandButton(item, point))) {
+        QTreeWidget::mousePressEvent(event);
+        return;
+    }
+    event->accept();
     if (item != nullptr && OnItemLabel(item, point)) {
-        SelectOnClick(item, event->modifiers());
-        mClick = {true, false, false, QPersistentModelIndex(indexFromItem(item)), point};
+        SelectOnClick(item, left, event->modifiers());
+        mClick = {true, false, left, QPersistentModelIndex(indexFromItem(item)), point, event->modifiers(), false};
         return;
     }
     if (!hasFocus()) setFocus(Qt::MouseFocusReason);
     mBandPressed = true;
+    mBandLeft = left;
     mBandStarted = false;
     mBandModifiers = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
     mBandBefore.clear();
@@ -308,6 +344,10 @@ void CMultiTree::OnRButtonDown(QMouseEvent* event) {
 
 void CMultiTree::mouseMoveEvent(QMouseEvent* event) {
     const QPoint point = event->position().toPoint();
+    const bool clickHeld = event->buttons() & (mClick.mLeft ? Qt::LeftButton : Qt::RightButton);
+    const bool bandHeld = event->buttons() & (mBandLeft ? Qt::LeftButton : Qt::RightButton);
+    // The release went elsewhere: the gesture lost the mouse.
+    if ((mClick.mPressed && !clickHeld) || (mBandPressed && !bandHeld)) LoseCapture();
     if (mBandPressed)
         TrackBand(point);
     else if (mClick.mPressed)
@@ -330,8 +370,17 @@ void CMultiTree::TrackClickEnd() {
     const ClickTrack click = mClick;
     mClick = {};
     if (click.mDragged) return;
+    QTreeWidgetItem* item = itemFromIndex(click.mItem);
+    if (click.mLeft && !click.mViewPress && item != nullptr && !(click.mModifiers & Qt::ShiftModifier)) {
+        unsigned state = Selected;
+        if (click.mModifiers & Qt::ControlModifier)
+            state = item->isSelected() ? 0 : Selected;
+        else
+            SelectOnly(false, item);
+        ChangeItemSelection(item, state | Focused, Focused | Selected);
+    }
     if (!hasFocus()) setFocus(Qt::MouseFocusReason);
-    Notify(click.mLeft ? Click : RClick, itemFromIndex(click.mItem));
+    Notify(click.mLeft ? Click : RClick, item);
 }
 
 void CMultiTree::OnBandTimer() {
@@ -369,6 +418,7 @@ void CMultiTree::SelectItemsInRect(const QRect& band) {
         QRect row = visualItemRect(item);
         row.setLeft(0);
         row.setRight(viewport()->width() - 1);
+        if (mBandTextOnly) row = TextRect(item);
         const bool before = mBandBefore.contains(item);
         if (row.intersects(band)) {
             if (!item->isSelected() && !before)
@@ -391,21 +441,49 @@ void CMultiTree::EndBand() {
     // A click on empty space without a modifier clears the selection.
     if (!mBandStarted && !mBandModifiers) SelectAll(false);
     mBandBefore.clear();
-    Notify(RClick, nullptr);
+    Notify(mBandLeft ? Click : RClick, nullptr);
+}
+
+void CMultiTree::LoseCapture() {
+    mClick = {};   // neither a click nor a drag
+    if (mBandPressed) EndBand();
 }
 
 void CMultiTree::mouseReleaseEvent(QMouseEvent* event) {
-    if (mBandPressed && event->button() == Qt::RightButton) {
+    if (mBandPressed && event->button() == (mBandLeft ? Qt::LeftButton : Qt::RightButton)) {
         EndBand();
         event->accept();
         return;
     }
     const bool tracked = mClick.mPressed && event->button() == (mClick.mLeft ? Qt::LeftButton : Qt::RightButton);
-    if (tracked && !mClick.mLeft)
+    if (tracked && !mClick.mViewPress)
         event->accept();
     else
         QTreeWidget::mouseReleaseEvent(event);
     if (tracked) TrackClickEnd();
+}
+
+void CMultiTree::focusInEvent(QFocusEvent* event) {
+    QTreeWidget::focusInEvent(event);
+    UpdateSelectedText();
+}
+
+void CMultiTree::focusOutEvent(QFocusEvent* event) {
+    QTreeWidget::focusOutEvent(event);
+    UpdateSelectedText();
+    if (event->reason() == Qt::PopupFocusReason) LoseCapture();
+}
+
+void CMultiTree::changeEvent(QEvent* event) {
+    QTreeWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) LoseCapture();
+}
+
+void CMultiTree::UpdateSelectedText() {
+    // Every selected item, not the current one alone, shows whether the tree has the focus.
+    if (!mMultiSelect) return;
+    for (QTreeWidgetItem* item : VisibleItems())
+        if (item->isSelected()) viewport()->update(TextRect(item));
 }
 
 void CMultiTree::keyPressEvent(QKeyEvent* event) {

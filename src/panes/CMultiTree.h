@@ -15,6 +15,11 @@
 // a band, a call), goes through ChangeItemSelection, which lets the parent refuse a
 // selection change before it is made and tells it afterwards (the `notification`
 // signal, connected directly). Clicks and drags on items are told the same way.
+// OnLButtonDown applies the right button's rules to the left one (Ctrl toggles an item at
+// the release, Shift selects the range from the anchor, a left drag from empty space draws
+// the band); nothing calls it from the mouse events. A gesture ends without telling a
+// click or a drag when the tree loses the mouse meanwhile (its window is deactivated, a
+// popup opens, the release goes elsewhere); a band then ends as if released.
 // Multi-selection can be switched off (SetMultiSelect): the tree then behaves as a
 // plain single-selection tree that tells nothing. Owned by the pane that holds it;
 // user-interface thread only.
@@ -89,6 +94,11 @@ public:
     long NotifyParent(Notification& record);
     // True while the parent is being told.
     bool Notifying() const { return mNotifying; }
+    // The press of the left button with the multiple-selection rules.
+    void OnLButtonDown(QMouseEvent* event);
+
+    // The band selects the items whose text it meets rather than their whole rows.
+    bool mBandTextOnly = false;
 
 signals:
     // To the parent; a receiver sets *result (0 to start with) to answer.
@@ -99,6 +109,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event = nullptr) const override;
 
@@ -107,17 +120,22 @@ private:
 
     std::vector<QTreeWidgetItem*> VisibleItems() const;
     void OnRButtonDown(QMouseEvent* event);
-    void SelectOnClick(QTreeWidgetItem* item, Qt::KeyboardModifiers modifiers);
+    void OnButtonDown(bool left, QMouseEvent* event);
+    void SelectOnClick(QTreeWidgetItem* item, bool left, Qt::KeyboardModifiers modifiers);
     void TrackClickMove(const QPoint& point);
     void TrackClickEnd();
     void TrackBand(const QPoint& viewportPoint);
     void SelectItemsInRect(const QRect& band);
     void EndBand();
+    void LoseCapture();
+    void UpdateSelectedText();
     void OnKeyDown(QKeyEvent* event);
     void OnItemExpanding(QTreeWidgetItem* item);
     void OnBandTimer();
     long Notify(int code, QTreeWidgetItem* itemNew, QTreeWidgetItem* itemOld = nullptr, QPoint point = {});
+    QRect TextRect(QTreeWidgetItem* item) const;
     bool OnItemLabel(QTreeWidgetItem* item, const QPoint& point) const;
+    bool OnExpandButton(QTreeWidgetItem* item, const QPoint& point) const;
     static bool BeyondDragDistance(const QPoint& from, const QPoint& to);
     QPoint ContentOffset() const;
 
@@ -134,9 +152,14 @@ private:
         bool mLeft = false;
         QPersistentModelIndex mItem;
         QPoint mStart;
+        Qt::KeyboardModifiers mModifiers;
+        // The view's own press took the button: the selection is the view's, and so is
+        // the release.
+        bool mViewPress = false;
     };
     ClickTrack mClick;
-    bool mBandPressed = false;   // right button down on empty space
+    bool mBandPressed = false;   // a button down on empty space
+    bool mBandLeft = false;      // that button is the left one
     bool mBandStarted = false;   // moved beyond the drag distance
     Qt::KeyboardModifiers mBandModifiers;
     QPoint mBandStart;           // content coordinates (viewport + scroll offset)
