@@ -344,10 +344,6 @@ void CMultiTree::OnButtonDown(bool left, QMouseEvent* event) {
 
 void CMultiTree::mouseMoveEvent(QMouseEvent* event) {
     const QPoint point = event->position().toPoint();
-    const bool clickHeld = event->buttons() & (mClick.mLeft ? Qt::LeftButton : Qt::RightButton);
-    const bool bandHeld = event->buttons() & (mBandLeft ? Qt::LeftButton : Qt::RightButton);
-    // The release went elsewhere: the gesture lost the mouse.
-    if ((mClick.mPressed && !clickHeld) || (mBandPressed && !bandHeld)) LoseCapture();
     if (mBandPressed)
         TrackBand(point);
     else if (mClick.mPressed)

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <functional>
@@ -437,4 +438,160 @@ TEST_F(MultiTreeTest, UpAndDownWithCtrlMoveTheFocusOnlyAndADeletedAnchorIsForgot
     mTree.FocusItem(mRows[2]);
     Key(Qt::Key_Down, Qt::ShiftModifier);
     EXPECT_EQ(Selected(), (Names{"2", "3"}));
+}
+
+namespace {
+
+// The left button with the multiple-selection rules, as OnLButtonDown applies them; the
+// release goes through the tree's own mouse events.
+class LeftButtonRulesTest : public MultiTreeTest {
+protected:
+    void LeftDown(QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QMouseEvent event(QEvent::MouseButtonPress, at, mTree.viewport()->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, modifiers);
+        mTree.OnLButtonDown(&event);
+    }
+    void LeftUp(QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        Mouse(QEvent::MouseButtonRelease, at, modifiers, Qt::LeftButton);
+    }
+    std::vector<Told> Clicks() const {
+        std::vector<Told> clicks;
+        for (const Told& t : mTold)
+            if (t.code == CMultiTree::Click || t.code == CMultiTree::BeginDrag) clicks.push_back(t);
+        return clicks;
+    }
+};
+
+}  // namespace
+
+TEST_F(LeftButtonRulesTest, ClickSelectsAtThePressTogglesWithCtrlAtTheReleaseAndShiftSelectsARange) {
+    const Qt::KeyboardModifiers none = Qt::NoModifier, ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier;
+    struct Case {
+        int row;
+        Qt::KeyboardModifiers modifiers;
+        Names afterPress, afterRelease;
+        int focused;
+    };
+    // Each starts with rows 0 and 3 selected and row 3 focused.
+    const Case cases[] = {
+        {4, none, {"4"}, {"4"}, 4},
+        {3, none, {"0", "3"}, {"3"}, 3},            // a selected item keeps the rest until the release
+        {3, ctrl, {"0", "3"}, {"0"}, 3},            // toggled off
+        {4, ctrl, {"0", "3"}, {"0", "3", "4"}, 4},  // toggled on
+        {5, shift, {"3", "4", "5"}, {"3", "4", "5"}, 5},          // from the focused item, the range only
+        {5, shift | ctrl, {"0", "3", "4", "5"}, {"0", "3", "4", "5"}, 5},   // added to the selection
+        {1, shift, {"1", "2", "3"}, {"1", "2", "3"}, 1},          // the anchor stays at row 3
+    };
+    for (const auto& c : cases) {
+        Select({0, 3});
+        mTree.FocusItem(mRows[3]);
+        Listen();
+        LeftDown(RowPoint(c.row), c.modifiers);
+        EXPECT_EQ(Selected(), c.afterPress) << c.row << " " << c.modifiers;
+        LeftUp(RowPoint(c.row), c.modifiers);
+        EXPECT_EQ(Selected(), c.afterRelease) << c.row << " " << c.modifiers;
+        EXPECT_EQ(mTree.currentItem(), mRows[c.focused]) << c.row << " " << c.modifiers;
+        EXPECT_EQ(Clicks(), (std::vector<Told>{{CMultiTree::Click, QString::number(c.row), "-",
+                                                mRows[c.row]->isSelected()}}))
+            << c.row << " " << c.modifiers;
+    }
+}
+
+TEST_F(LeftButtonRulesTest, DragsAndBandsAreToldAsTheLeftButtons) {
+    mTree.setDragEnabled(true);
+    Select({0});
+    Listen();
+    const QPoint start = RowPoint(4);
+    LeftDown(start);
+    Mouse(QEvent::MouseMove, start + QPoint(40, 0), Qt::NoModifier, Qt::LeftButton);
+    LeftUp(start + QPoint(40, 0));
+    EXPECT_EQ(Selected(), (Names{"4"}));
+    EXPECT_EQ(Clicks(), (std::vector<Told>{{CMultiTree::BeginDrag, "4", "-", true, start}}));
+
+    mTold.clear();
+    LeftDown(BelowRows());
+    Mouse(QEvent::MouseMove, RowPoint(3), Qt::NoModifier, Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, RowPoint(3), Qt::NoModifier, Qt::RightButton);   // not the band's button
+    EXPECT_EQ(Selected(), (Names{"3", "4", "5"}));
+    EXPECT_TRUE(Clicks().empty());
+    LeftUp(RowPoint(3));
+    EXPECT_EQ(Clicks(), (std::vector<Told>{{CMultiTree::Click, "-", "-"}}));
+
+    // A press on empty space without moving clears the selection.
+    LeftDown(BelowRows());
+    LeftUp(BelowRows());
+    EXPECT_TRUE(Selected().empty());
+}
+
+TEST_F(MultiTreeTest, ABandOverItemTextsOnlyMissesTheSpaceRightOfThem) {
+    // The band runs down a column well right of the short texts "0".."5".
+    for (const bool textOnly : {false, true}) {
+        mTree.mBandTextOnly = textOnly;
+        Select({0});
+        Mouse(QEvent::MouseButtonPress, {150, 380});
+        Mouse(QEvent::MouseMove, {150, RowPoint(3).y()});
+        Mouse(QEvent::MouseButtonRelease, {150, RowPoint(3).y()});
+        EXPECT_EQ(Selected(), textOnly ? Names() : (Names{"3", "4", "5"})) << textOnly;
+    }
+    // Over the texts it selects them.
+    Mouse(QEvent::MouseButtonPress, {150, 380});
+    Mouse(QEvent::MouseMove, {RowPoint(4).x(), RowPoint(4).y()});
+    Mouse(QEvent::MouseButtonRelease, {RowPoint(4).x(), RowPoint(4).y()});
+    EXPECT_EQ(Selected(), (Names{"4", "5"}));
+}
+
+TEST_F(MultiTreeTest, LosingTheMouseEndsAGestureWithoutAClick) {
+    mTree.activateWindow();
+    for (int i = 0; i < 100 && !mTree.isActiveWindow(); ++i) QApplication::processEvents();
+    ASSERT_TRUE(mTree.isActiveWindow());
+    QWidget other;
+    auto deactivate = [&] {
+        other.show();
+        other.activateWindow();
+        for (int i = 0; i < 100 && mTree.isActiveWindow(); ++i) QApplication::processEvents();
+        ASSERT_FALSE(mTree.isActiveWindow());
+    };
+    Listen();
+
+    // A band ends as if released, and the mouse no longer moves it.
+    Select({0});
+    Mouse(QEvent::MouseButtonPress, BelowRows());
+    Mouse(QEvent::MouseMove, RowPoint(3));
+    deactivate();
+    ASSERT_FALSE(mTold.empty());
+    EXPECT_EQ(mTold.back(), (Told{CMultiTree::RClick, "-", "-"}));
+    mTold.clear();
+    Mouse(QEvent::MouseMove, RowPoint(1));
+    Mouse(QEvent::MouseButtonRelease, RowPoint(1));
+    EXPECT_EQ(Selected(), (Names{"3", "4", "5"}));
+    EXPECT_TRUE(mTold.empty());
+
+    // A click or a drag on an item is not told.
+    mTree.activateWindow();
+    for (int i = 0; i < 100 && !mTree.isActiveWindow(); ++i) QApplication::processEvents();
+    ASSERT_TRUE(mTree.isActiveWindow());
+    mTree.setDragEnabled(true);
+    Mouse(QEvent::MouseButtonPress, RowPoint(1));
+    deactivate();
+    Mouse(QEvent::MouseMove, RowPoint(1) + QPoint(40, 0));
+    Mouse(QEvent::MouseButtonRelease, RowPoint(1) + QPoint(40, 0));
+    EXPECT_EQ(Selected(), (Names{"1"}));   // the press had selected it
+    for (const Told& t : mTold) EXPECT_TRUE(t.code == CMultiTree::SelChanging || t.code == CMultiTree::SelChanged);
+
+    // A popup opening takes the mouse from a band (which holds the keyboard focus).
+    mTree.activateWindow();
+    for (int i = 0; i < 100 && !mTree.isActiveWindow(); ++i) QApplication::processEvents();
+    ASSERT_TRUE(mTree.isActiveWindow());
+    mTold.clear();
+    Mouse(QEvent::MouseButtonPress, BelowRows());
+    Mouse(QEvent::MouseMove, RowPoint(4));
+    ASSERT_TRUE(mTree.hasFocus());
+    QMenu popup;
+    popup.addAction("x");
+    popup.popup(mTree.mapToGlobal(QPoint(10, 10)));
+    ASSERT_FALSE(mTold.empty());
+    EXPECT_EQ(mTold.back(), (Told{CMultiTree::RClick, "-", "-"}));
+    popup.close();
+    Mouse(QEvent::MouseMove, RowPoint(2));
+    EXPECT_EQ(Selected(), (Names{"4", "5"}));
 }
