@@ -15,6 +15,8 @@
 #include <locale>
 #include <new>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "context/NumberText.h"
 #include "context/Ostrevant3DBase.h"
@@ -276,11 +278,9 @@ bool NetworkNodeClient::ShutdownClient() {
         // Cleared first: a close that breaks the connection shuts the client down from
         // within, and drops the registrations left without a word.
         mStreamsInitialized = false;
-        while (!mStreamObjectNames.empty()) {
-            const std::string name = mStreamObjectNames.front();
-            const std::string type = mStreamObjectTypes.front();
-            CloseStream(name, type);
-        }
+        const std::vector<std::string> names = std::exchange(mStreamObjectNames, {});
+        const std::vector<std::string> types = std::exchange(mStreamObjectTypes, {});
+        for (std::size_t i = 0; i < names.size(); ++i) CloseStream(names[i], types[i]);
     }
     // Also the receivers of a set-up that failed part-way: none may outlive the connection.
     for (NodeConnectionClient* receiver : mReceivers) receiver->CloseServerStream();
@@ -309,11 +309,10 @@ bool NetworkNodeClient::ShutdownClient() {
 void NetworkNodeClient::CloseBrokenConnection() {
     // Nothing more may go over a connection out of step or gone, not even the closing
     // of the registrations: they end with the connection.
-    while (!mStreamObjectNames.empty()) {
-        ReceiverOf(mStreamObjectTypes.front())->RemoveStreamObject(mStreamObjectNames.front());
-        mStreamObjectNames.erase(mStreamObjectNames.begin());
-        mStreamObjectTypes.erase(mStreamObjectTypes.begin());
-    }
+    const std::vector<std::string> names = std::exchange(mStreamObjectNames, {});
+    const std::vector<std::string> types = std::exchange(mStreamObjectTypes, {});
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (NodeConnectionClient* receiver = ReceiverOf(types[i])) receiver->RemoveStreamObject(names[i]);
     ShutdownClient();
 }
 

@@ -126,46 +126,55 @@ void CSizingControlBar::setVisible(bool visible) {
     if (hiding) GiveBackAreaExtent();
 }
 
-QList<QDockWidget*> CSizingControlBar::ShownNeighbours(Qt::DockWidgetArea area, int& extent) const {
+QMainWindow* CSizingControlBar::ShownDockWindow(Qt::Orientation& across) const {
+    auto* window = qobject_cast<QMainWindow*>(parentWidget());
+    // While the window is being built or restored its layout sizes the bars.
+    if (window == nullptr || !window->isVisible()) return nullptr;
+    if (IsVertDocked())
+        across = Qt::Horizontal;
+    else if (IsHorzDocked())
+        across = Qt::Vertical;
+    else
+        return nullptr;
+    return window;
+}
+
+QList<QDockWidget*> CSizingControlBar::ShownNeighbours(int* extent) const {
     QList<QDockWidget*> neighbours;
-    const bool vertical = area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea;
+    const Qt::DockWidgetArea area = DockArea();
+    const bool vertical = IsVertDocked();
     for (CSizingControlBar* bar : mSizingBars) {
         if (bar == this || !bar->isVisible() || bar->DockArea() != area) continue;
         neighbours.append(bar);
-        extent = std::max(extent, vertical ? bar->width() : bar->height());
+        if (extent != nullptr) *extent = std::max(*extent, vertical ? bar->width() : bar->height());
     }
     return neighbours;
 }
 
 void CSizingControlBar::ApplyKeptSize() {
     mWidenedFrom = 0;
-    auto* window = qobject_cast<QMainWindow*>(parentWidget());
-    // While the window is being built or restored its layout sizes the bars.
-    if (window == nullptr || !window->isVisible()) return;
-    const bool vertical = IsVertDocked();
-    if (!vertical && !IsHorzDocked()) return;
+    Qt::Orientation across{};
+    QMainWindow* window = ShownDockWindow(across);
+    if (window == nullptr) return;
     // The bars of a dock area share its width (left, right) or height (top, bottom):
     // the largest of the shown ones.
     int shared = 0;
-    const bool shownBeside = !ShownNeighbours(DockArea(), shared).isEmpty();
-    const int extent = std::max(vertical ? sizeHint().width() : sizeHint().height(), shared);
+    const bool shownBeside = !ShownNeighbours(&shared).isEmpty();
+    const QSize own = sizeHint();
+    const int extent = std::max(across == Qt::Horizontal ? own.width() : own.height(), shared);
     if (shownBeside && extent > shared) mWidenedFrom = shared;
-    window->resizeDocks({this}, {extent}, vertical ? Qt::Horizontal : Qt::Vertical);
+    window->resizeDocks({this}, {extent}, across);
 }
 
 void CSizingControlBar::GiveBackAreaExtent() {
     const int widenedFrom = std::exchange(mWidenedFrom, 0);
-    auto* window = qobject_cast<QMainWindow*>(parentWidget());
-    if (widenedFrom == 0 || window == nullptr || !window->isVisible()) return;
-    const bool vertical = IsVertDocked();
-    if (!vertical && !IsHorzDocked()) return;
+    Qt::Orientation across{};
+    QMainWindow* window = widenedFrom == 0 ? nullptr : ShownDockWindow(across);
+    if (window == nullptr) return;
     // The neighbours were widened only to make room for this bar: closing it gives them
     // back the size they had, rather than leaving them at its size for good.
-    int shared = 0;
-    const QList<QDockWidget*> neighbours = ShownNeighbours(DockArea(), shared);
-    if (neighbours.isEmpty()) return;
-    window->resizeDocks(neighbours, QList<int>(neighbours.size(), widenedFrom),
-                        vertical ? Qt::Horizontal : Qt::Vertical);
+    const QList<QDockWidget*> neighbours = ShownNeighbours();
+    if (!neighbours.isEmpty()) window->resizeDocks(neighbours, QList<int>(neighbours.size(), widenedFrom), across);
 }
 
 void CSizingControlBar::resizeEvent(QResizeEvent* event) {

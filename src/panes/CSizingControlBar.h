@@ -67,9 +67,13 @@ protected:
 private:
     void ApplyKeptSize();
     void GiveBackAreaExtent();
-    // The other shown bars docked in `area`; raises `extent` to the largest of their sizes
-    // across the area (width for left and right, height for top and bottom).
-    QList<QDockWidget*> ShownNeighbours(Qt::DockWidgetArea area, int& extent) const;
+    // The shown main window this bar is docked in, with the direction in which its dock
+    // area's shared extent runs; null while floating or while the window is not shown.
+    QMainWindow* ShownDockWindow(Qt::Orientation& across) const;
+    // The other shown bars docked in this bar's area; raises `extent`, when given, to the
+    // largest of their sizes across the area (width for left and right, height for top
+    // and bottom).
+    QList<QDockWidget*> ShownNeighbours(int* extent = nullptr) const;
     // "<profileName>-SCBar-<id>".
     QString ProfileSection(const QString& profileName) const;
     Qt::DockWidgetArea DockArea() const;

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "context/Ostrevant3DBase.h"
+#include "plots/DisplayPlot.h"
+#include "plots/ScatterSpikes.h"
 #include "support/NullCanvas.h"
 #include "render/ImageRenderTarget.h"
 #include "render/PlotOpenGL.h"
@@ -43,6 +45,9 @@ protected:
         if (!gl.Ready()) {
             ASSERT_EQ(gl.SetupOpenGL(RenderTypeOffscreen, &Target()), 0) << gl.LastError();
         }
+        // The plots' shared copy of the spikes outlives a test; another test's records may
+        // come back at the same address with the same count.
+        DisplayPlot::Scatter().Invalidate();
     }
 
     void Begin(int width, int height) {

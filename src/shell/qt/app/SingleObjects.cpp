@@ -6,6 +6,9 @@
 #include "context/ArgcArgvProcessor.h"
 #include "data/SpikeDataContainer.h"
 #include "link/TalvexClient.h"
+#include "panes/SizeBarReport.h"
+#include "panes/SizeBarReportEdit.h"
+#include "panes/SizeBarTree.h"
 #include "plots/Canvas.h"
 #include "render/Math3D.h"
 #include "render/PlotOpenGL.h"
@@ -23,7 +26,11 @@ SpikeDataContainer Ostrevant3DBase::mSpikeDataContainerInstance;
 Math3D Ostrevant3DBase::mMath3DInstance;
 ClusterEngine Ostrevant3DBase::mClusterEngineInstance;
 TalvexClient Ostrevant3DBase::mTalvexClient;
-const std::array<std::pair<int, int>, 3> thePaneSizesCopy = {{{250, 500}, {250, 250}, {750, 500}}};
+const std::array<std::pair<int, int>, 3> thePaneSizesCopy = {{
+    {SizeBarTree::DefaultSize.width(), SizeBarTree::DefaultSize.height()},
+    {SizeBarReport::DefaultSize.width(), SizeBarReport::DefaultSize.height()},
+    {SizeBarReportEdit::DefaultSize.width(), SizeBarReportEdit::DefaultSize.height()},
+}};
 const std::string theVersionText = "2.0.0";
 const std::string theHeaderText = "######## Morvelant Data File Header\r\n";
 const std::string theHeaderTextCopy = "######## Morvelant Data File Header\r\n";
