@@ -201,6 +201,11 @@ void MainView::mousePressEvent(QMouseEvent* event) {
     RedrawNow();
 }
 
+// The second press of a double click comes as a double click, which the canvas never
+// sees: a Ctrl+double-click must add one lasso point or range corner, not two, and a
+// double click on a title button or a cluster number acts once.
+void MainView::mouseDoubleClickEvent(QMouseEvent* event) { TrackButtons(event->buttons(), event->modifiers()); }
+
 void MainView::mouseReleaseEvent(QMouseEvent* event) {
     TrackButtons(event->buttons(), event->modifiers());
     if (mCanvas == nullptr || event->button() != Qt::RightButton) return;
@@ -213,8 +218,13 @@ void MainView::mouseReleaseEvent(QMouseEvent* event) {
 void MainView::wheelEvent(QWheelEvent* event) {
     TrackButtons(event->buttons(), event->modifiers());
     const QPoint screen = event->globalPosition().toPoint();
-    const auto delta = static_cast<std::int16_t>(event->angleDelta().y());
-    if (mCanvas == nullptr ||
+    // Only the vertical wheel steps the plots. X reports a vertical turn with Alt held as
+    // a sideways one, and Alt+wheel must act as the plain wheel; a true sideways turn or
+    // swipe does nothing.
+    const QPoint angle = event->angleDelta();
+    const int step = angle.y() != 0 ? angle.y() : (event->modifiers() & Qt::AltModifier) ? angle.x() : 0;
+    const auto delta = static_cast<std::int16_t>(step);
+    if (mCanvas == nullptr || delta == 0 ||
         mCanvas->OnMouseWheel(MouseFlags(event->buttons(), event->modifiers()), delta, screen.x(), screen.y()) < 1) {
         event->ignore();
         return;

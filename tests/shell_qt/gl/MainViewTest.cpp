@@ -118,6 +118,22 @@ TEST_F(MainViewTest, OnlyALeftPressAndARightReleaseReachTheCanvas) {
     EXPECT_EQ(buttons, (std::vector<std::string>{"Button 9 30 40 down", "Button 4 30 40 up"}));
 }
 
+// A double click arrives as press, release, double click, release: the canvas sees the
+// first press and both right releases, and the second press of neither button.
+TEST_F(MainViewTest, TheSecondPressOfADoubleClickReachesNoPlot) {
+    for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+        Mouse(QEvent::MouseButtonPress, button, button, Qt::ControlModifier);
+        Mouse(QEvent::MouseButtonRelease, button, Qt::NoButton, Qt::ControlModifier);
+        Mouse(QEvent::MouseButtonDblClick, button, button, Qt::ControlModifier);
+        EXPECT_TRUE(mView.Keys().IsKeyDown(button == Qt::LeftButton ? AsyncKey::LeftButton : AsyncKey::RightButton));
+        Mouse(QEvent::MouseButtonRelease, button, Qt::NoButton, Qt::ControlModifier);
+    }
+    std::vector<std::string> buttons;
+    for (const std::string& call : mCanvas.calls)
+        if (call.rfind("Button", 0) == 0) buttons.push_back(call);
+    EXPECT_EQ(buttons, (std::vector<std::string>{"Button 9 30 40 down", "Button 8 30 40 up", "Button 8 30 40 up"}));
+}
+
 TEST_F(MainViewTest, AHandledClickRebuildsThePlotsAChangedOneOnlyRedraws) {
     struct Case {
         int result;
@@ -147,6 +163,31 @@ TEST_F(MainViewTest, AWheelTurnNoPlotTakesIsLeftUnhandledAndPaintsNothing) {
     QApplication::sendEvent(&mView, &taken);
     EXPECT_TRUE(taken.isAccepted());
     EXPECT_NE(std::find(mCanvas.calls.begin(), mCanvas.calls.end(), "Redraw"), mCanvas.calls.end());
+}
+
+// Only the vertical wheel steps the plots; X hands a vertical turn with Alt held over as
+// a sideways one, which must still step them as the plain wheel does.
+TEST_F(MainViewTest, OnlyTheVerticalWheelStepsThePlotsAltIncluded) {
+    const struct {
+        QPoint angle;
+        Qt::KeyboardModifiers modifiers;
+        std::vector<std::string> calls;
+    } turns[] = {
+        {QPoint(0, -120), Qt::NoModifier, {"Wheel -120", "Redraw"}},
+        {QPoint(-120, 0), Qt::AltModifier, {"Wheel -120", "Redraw"}},
+        {QPoint(0, 120), Qt::AltModifier, {"Wheel 120", "Redraw"}},
+        {QPoint(-120, 0), Qt::NoModifier, {}},
+        {QPoint(120, 0), Qt::ControlModifier, {}},
+    };
+    mCanvas.wheelResult = 1;
+    for (const auto& t : turns) {
+        mCanvas.calls.clear();
+        QWheelEvent turn(QPointF(10, 10), mView.mapToGlobal(QPointF(10, 10)), QPoint(), t.angle, Qt::NoButton,
+                         t.modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&mView, &turn);
+        EXPECT_EQ(mCanvas.calls, t.calls) << t.angle.x() << "," << t.angle.y() << " " << t.modifiers.toInt();
+        EXPECT_EQ(turn.isAccepted(), !t.calls.empty()) << t.angle.x() << "," << t.angle.y();
+    }
 }
 
 TEST_F(MainViewTest, HeldModifiersFollowTheMouseEvents) {
