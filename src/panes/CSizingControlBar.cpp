@@ -4,7 +4,6 @@
 #include <QResizeEvent>
 #include <QSettings>
 #include <algorithm>
-#include <utility>
 
 namespace {
 
@@ -120,10 +119,8 @@ QSize CSizingControlBar::minimumSizeHint() const { return mSizeMin; }
 
 void CSizingControlBar::setVisible(bool visible) {
     const bool showing = visible && isHidden();
-    const bool hiding = !visible && !isHidden();
     QDockWidget::setVisible(visible);
     if (showing) ApplyKeptSize();
-    if (hiding) GiveBackAreaExtent();
 }
 
 QMainWindow* CSizingControlBar::ShownDockWindow(Qt::Orientation& across) const {
@@ -139,42 +136,25 @@ QMainWindow* CSizingControlBar::ShownDockWindow(Qt::Orientation& across) const {
     return window;
 }
 
-QList<QDockWidget*> CSizingControlBar::ShownNeighbours(int* extent) const {
-    QList<QDockWidget*> neighbours;
+int CSizingControlBar::ShownNeighboursExtent() const {
+    int extent = 0;
     const Qt::DockWidgetArea area = DockArea();
     const bool vertical = IsVertDocked();
-    for (CSizingControlBar* bar : mSizingBars) {
-        if (bar == this || !bar->isVisible() || bar->DockArea() != area) continue;
-        neighbours.append(bar);
-        if (extent != nullptr) *extent = std::max(*extent, vertical ? bar->width() : bar->height());
-    }
-    return neighbours;
+    for (const CSizingControlBar* bar : mSizingBars)
+        if (bar != this && bar->isVisible() && bar->DockArea() == area)
+            extent = std::max(extent, vertical ? bar->width() : bar->height());
+    return extent;
 }
 
 void CSizingControlBar::ApplyKeptSize() {
-    mWidenedFrom = 0;
     Qt::Orientation across{};
     QMainWindow* window = ShownDockWindow(across);
     if (window == nullptr) return;
     // The bars of a dock area share its width (left, right) or height (top, bottom):
     // the largest of the shown ones.
-    int shared = 0;
-    const bool shownBeside = !ShownNeighbours(&shared).isEmpty();
     const QSize own = sizeHint();
-    const int extent = std::max(across == Qt::Horizontal ? own.width() : own.height(), shared);
-    if (shownBeside && extent > shared) mWidenedFrom = shared;
+    const int extent = std::max(across == Qt::Horizontal ? own.width() : own.height(), ShownNeighboursExtent());
     window->resizeDocks({this}, {extent}, across);
-}
-
-void CSizingControlBar::GiveBackAreaExtent() {
-    const int widenedFrom = std::exchange(mWidenedFrom, 0);
-    Qt::Orientation across{};
-    QMainWindow* window = widenedFrom == 0 ? nullptr : ShownDockWindow(across);
-    if (window == nullptr) return;
-    // The neighbours were widened only to make room for this bar: closing it gives them
-    // back the size they had, rather than leaving them at its size for good.
-    const QList<QDockWidget*> neighbours = ShownNeighbours();
-    if (!neighbours.isEmpty()) window->resizeDocks(neighbours, QList<int>(neighbours.size(), widenedFrom), across);
 }
 
 void CSizingControlBar::resizeEvent(QResizeEvent* event) {

@@ -9,7 +9,6 @@
 // Owned by the main window (Qt parent); user-interface thread only.
 
 #include <QDockWidget>
-#include <QList>
 #include <QSize>
 #include <vector>
 
@@ -48,10 +47,10 @@ public:
     // The size kept for the current orientation, at least mSizeMin.
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
-    // Showing a docked bar of a shown window gives its dock row the bar's kept size (or
-    // keeps the row's size where a shown neighbour is larger), as a pane the user opens
+    // Showing a docked bar of a shown window gives its dock row the bar's kept size, or
+    // keeps the row's size where a shown neighbour is larger, as a pane the user opens
     // comes back at the size it had rather than at whatever its row was left at. Hiding
-    // a bar that widened its shown neighbours gives them back the size they had.
+    // a bar changes no other bar's size.
     void setVisible(bool visible) override;
 
     QSize mSizeHorz{200, 200};
@@ -66,14 +65,12 @@ protected:
 
 private:
     void ApplyKeptSize();
-    void GiveBackAreaExtent();
     // The shown main window this bar is docked in, with the direction in which its dock
     // area's shared extent runs; null while floating or while the window is not shown.
     QMainWindow* ShownDockWindow(Qt::Orientation& across) const;
-    // The other shown bars docked in this bar's area; raises `extent`, when given, to the
-    // largest of their sizes across the area (width for left and right, height for top
-    // and bottom).
-    QList<QDockWidget*> ShownNeighbours(int* extent = nullptr) const;
+    // The largest size across this bar's dock area (width for left and right, height for
+    // top and bottom) of the other shown bars docked in it; 0 when there are none.
+    int ShownNeighboursExtent() const;
     // "<profileName>-SCBar-<id>".
     QString ProfileSection(const QString& profileName) const;
     Qt::DockWidgetArea DockArea() const;
@@ -81,5 +78,4 @@ private:
     const QSize& CurrentSize() const;
 
     int mControlId = 0;  // the id given to Create
-    int mWidenedFrom = 0;  // the shown neighbours' size before this bar widened them, or 0
 };

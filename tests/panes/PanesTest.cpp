@@ -274,43 +274,85 @@ TEST(SizingControlBar, SizesGoToAProfileAndComeBackRaisedToTheMinimum) {
     EXPECT_EQ(report->mSizeVert, QSize(70, 40));
 }
 
-TEST(SizingControlBar, AShownBarGivesItsDockAreaItsKeptSizeOrKeepsALargerNeighbours) {
-    QMainWindow window;
-    window.setCentralWidget(new QWidget);
-    window.resize(1400, 900);
-    auto* narrow = new SizeBarReport;
-    auto* wide = new SizeBarReportEdit;
-    ASSERT_TRUE(narrow->Create(SizeBarReport::Title, &window, SizeBarReport::DefaultSize, true, SizeBarReport::BarId));
-    ASSERT_TRUE(wide->Create(SizeBarReportEdit::Title, &window, SizeBarReportEdit::DefaultSize, true,
-                             SizeBarReportEdit::BarId));
-    for (CSizingControlBar* bar : {static_cast<CSizingControlBar*>(narrow), static_cast<CSizingControlBar*>(wide)}) {
-        window.addDockWidget(Qt::LeftDockWidgetArea, bar);
-        bar->hide();
-    }
-    window.show();
-    QApplication::processEvents();
+namespace {
 
-    const auto widthAfterShowing = [](CSizingControlBar* bar) {
-        bar->show();
+// A main window with the information pane and the file explorer docked at the left,
+// both hidden, on the screen.
+class DockColumnTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mWindow.setCentralWidget(new QWidget);
+        mWindow.resize(1400, 900);
+        ASSERT_TRUE(
+            mNarrow->Create(SizeBarReport::Title, &mWindow, SizeBarReport::DefaultSize, true, SizeBarReport::BarId));
+        ASSERT_TRUE(mWide->Create(SizeBarReportEdit::Title, &mWindow, SizeBarReportEdit::DefaultSize, true,
+                                  SizeBarReportEdit::BarId));
+        for (CSizingControlBar* bar : {Narrow(), Wide()}) {
+            mWindow.addDockWidget(Qt::LeftDockWidgetArea, bar);
+            bar->hide();
+        }
+        mWindow.show();
+        QApplication::processEvents();
+    }
+
+    CSizingControlBar* Narrow() { return mNarrow; }
+    CSizingControlBar* Wide() { return mWide; }
+    static int WidthAfter(CSizingControlBar* bar, bool show) {
+        bar->setVisible(show);
         QApplication::processEvents();
         return bar->width();
-    };
-    EXPECT_EQ(widthAfterShowing(wide), 750);
-    wide->hide();
-    EXPECT_EQ(widthAfterShowing(narrow), 250);
-    EXPECT_EQ(widthAfterShowing(wide), 750) << "the area widens for the wider bar";
-    EXPECT_EQ(narrow->width(), 750);
-    narrow->hide();
-    narrow->mSizeVert = SizeBarReport::DefaultSize;
-    EXPECT_EQ(widthAfterShowing(narrow), 750) << "a shown wider neighbour keeps the area's width";
-    EXPECT_EQ(wide->width(), 750);
-    wide->hide();
-    QApplication::processEvents();
-    EXPECT_EQ(narrow->width(), 250) << "closing the bar that widened the area gives its neighbour its width back";
-    EXPECT_EQ(narrow->mSizeVert.width(), 250);
-    narrow->hide();
-    wide->show();
-    QApplication::processEvents();
-    wide->hide();
-    EXPECT_EQ(widthAfterShowing(narrow), 250) << "a bar alone in its area widened nothing";
+    }
+    // Drags the column's edge towards the view, as the user does, by `dx` pixels.
+    void DragColumnEdge(int dx) {
+        const QPoint edge(Narrow()->geometry().right() + 2, Narrow()->geometry().center().y());
+        const auto send = [this](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, at, mWindow.mapToGlobal(at), button, buttons, Qt::NoModifier);
+            QApplication::sendEvent(&mWindow, &event);
+        };
+        send(QEvent::MouseButtonPress, edge, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseMove, edge + QPoint(dx, 0), Qt::NoButton, Qt::LeftButton);
+        QApplication::processEvents();   // the window follows the edge on its next turn
+        send(QEvent::MouseButtonRelease, edge + QPoint(dx, 0), Qt::LeftButton, Qt::NoButton);
+        QApplication::processEvents();
+    }
+
+    QMainWindow mWindow;
+    SizeBarReport* mNarrow = new SizeBarReport;
+    SizeBarReportEdit* mWide = new SizeBarReportEdit;
+};
+
+}  // namespace
+
+TEST_F(DockColumnTest, AShownBarGivesItsColumnTheLargestWidthAndHidingOneChangesNoOther) {
+    EXPECT_EQ(WidthAfter(Wide(), true), 750);
+    WidthAfter(Wide(), false);
+    EXPECT_EQ(WidthAfter(Narrow(), true), 250);
+    EXPECT_EQ(WidthAfter(Wide(), true), 750) << "the column widens for the wider bar";
+    EXPECT_EQ(Narrow()->width(), 750);
+    WidthAfter(Narrow(), false);
+    Narrow()->mSizeVert = SizeBarReport::DefaultSize;
+    EXPECT_EQ(WidthAfter(Narrow(), true), 750) << "a shown wider neighbour keeps the column's width";
+    EXPECT_EQ(Wide()->width(), 750);
+    WidthAfter(Wide(), false);
+    EXPECT_EQ(Narrow()->width(), 750) << "hiding a bar changes no other bar's width";
+    EXPECT_EQ(Narrow()->mSizeVert.width(), 750);
+    WidthAfter(Narrow(), false);
+    Narrow()->mSizeVert = SizeBarReport::DefaultSize;
+    EXPECT_EQ(WidthAfter(Narrow(), true), 250) << "alone in its column a bar has its own width";
+}
+
+TEST_F(DockColumnTest, ADragOfTheColumnsEdgeWidensEveryPaneInItAndSurvivesClosingOne) {
+    WidthAfter(Narrow(), true);
+    ASSERT_EQ(WidthAfter(Wide(), true), 750);
+    DragColumnEdge(-252);
+    EXPECT_EQ(Narrow()->width(), 498);
+    EXPECT_EQ(Wide()->width(), 498);
+    EXPECT_EQ(WidthAfter(Wide(), false), 498);
+    EXPECT_EQ(Narrow()->width(), 498) << "closing a pane keeps the dragged width";
+    EXPECT_EQ(WidthAfter(Wide(), true), 498) << "the closed pane comes back at the dragged width";
+
+    DragColumnEdge(298);
+    EXPECT_EQ(Narrow()->width(), 796);
+    WidthAfter(Wide(), false);
+    EXPECT_EQ(Narrow()->width(), 796);
 }
