@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <string_view>
 
 #include "clusters/ClusterEngineInterface.h"
 #include "context/Ostrevant3DBase.h"
 #include "context/StatusCode.h"
 #include "data/AtomicFileWriter.h"
 #include "data/BoundedLineReader.h"
+#include "data/SpikeFileWriting.h"
 #include "data/SpikeDataContainerInterface.h"
 #include "platform/UserPrompts.h"
 #include "shell/ConfigFileRules.h"
@@ -53,14 +53,17 @@ std::vector<std::string> ClusterDefinitionFiles::FileLines(ClusterEngineInterfac
 
 bool ClusterDefinitionFiles::Write(const std::string& path, ClusterEngineInterface& engine,
                                    const std::string& dataName, std::string& error) {
+    AtomicFileWriter writer(path);
+    if (CreateFileForWriting(writer) == StatusOk && Write(writer, engine, dataName)) return true;
+    error = writer.ErrorText();
+    return false;
+}
+
+bool ClusterDefinitionFiles::Write(AtomicFileWriter& writer, ClusterEngineInterface& engine,
+                                   const std::string& dataName) {
     std::string text;
     for (const std::string& line : FileLines(engine, dataName)) text += line + "\r\n";
-    AtomicFileWriter writer(path);
-    if (!writer.Open() || !writer.Write(text.data(), text.size()) || !writer.Commit()) {
-        error = writer.ErrorText();
-        return false;
-    }
-    return true;
+    return writer.Write(text.data(), text.size()) && writer.Commit();
 }
 
 namespace {
@@ -114,12 +117,8 @@ ClusterDefinitionFiles::FileKind ClusterDefinitionFiles::KindOf(const std::strin
     const auto dot = fileName.rfind('.');
     if (dot != std::string::npos && ToUpperAscii(fileName.substr(dot + 1)) == "MCF") return FileKind::Definitions;
     // KlustaKwik names its output after the feature file: base + ".clu." + electrode.
-    // The letters anywhere else in a name (a spike file "cluster1.mtt") say nothing.
-    std::string upper = ToUpperAscii(fileName);
-    const auto digits = upper.find_last_not_of("0123456789");
-    if (digits != std::string::npos && digits + 1 < upper.size() && upper[digits] == '.') upper.erase(digits);
-    constexpr std::string_view suffix = ".CLU";
-    if (upper.size() > suffix.size() && upper.ends_with(suffix)) return FileKind::KlustaKwikClusters;
+    // Any other name with the letters in it (cluster.txt, say) is taken for one as well.
+    if (ToUpperAscii(fileName).find("CLU") != std::string::npos) return FileKind::KlustaKwikClusters;
     return FileKind::Other;
 }
 
@@ -148,9 +147,12 @@ bool ClusterDefinitionFiles::SaveClusterFile() {
     request.initialFileName = Ostrevant3DBase::mDataName;
     const auto chosen = prompts->ChooseSaveFile(request);
     if (!chosen) return false;
-    std::string error;
-    if (!Write(*chosen, *engine, Ostrevant3DBase::mDataName, error)) {
-        prompts->ShowMessage("Error saving cluster file " + *chosen + ": " + error + ".  The file was not changed.",
+    AtomicFileWriter writer(*chosen);
+    const int opened = OpenFileForWriting(writer);
+    if (opened == StatusFailed) return false;   // the user keeps the file there
+    if (opened != StatusOk || !Write(writer, *engine, Ostrevant3DBase::mDataName)) {
+        prompts->ShowMessage("Error saving cluster file " + *chosen + ": " + writer.ErrorText() +
+                                 ".  The file was not changed.",
                              platform::PromptButtons::Ok, platform::PromptIcon::Error);
         return false;
     }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+class AtomicFileWriter;
 class ClusterEngineInterface;
 
 class ClusterDefinitionFiles {
@@ -21,6 +22,9 @@ public:
     // it could not be written, the file then being as it was.
     static bool Write(const std::string& path, ClusterEngineInterface& engine, const std::string& dataName,
                       std::string& error);
+    // Writes FileLines through a writer whose file is created, and commits it; false
+    // (with the writer's ErrorText) when that fails.
+    static bool Write(AtomicFileWriter& writer, ClusterEngineInterface& engine, const std::string& dataName);
     // Applies every boundary line of the file to the engine; lines that are not
     // boundaries, and over-long lines, are skipped. -1 when the file cannot be opened.
     static int Read(const std::string& path, ClusterEngineInterface& engine);
@@ -29,12 +33,14 @@ public:
     static std::vector<int> ClustersWithoutBoundaries(ClusterEngineInterface& engine);
     // The start of a sentence about clusters: "Cluster 2 has", "Clusters 2, 5 and 7 have".
     static std::string ClustersHave(const std::vector<int>& clusters);
-    // By the chosen name, in any letter case: extension "mcf", else KlustaKwik's ".clu"
-    // or ".clu." followed by an electrode number (".clu.1"), else neither.
+    // By the chosen file's name, in any letter case: extension "mcf", else a KlustaKwik
+    // cluster file when the name holds "clu" anywhere (".clu.1", cluster.txt), else
+    // neither.
     static FileKind KindOf(const std::string& path);
 
     // File/Save Cluster File. When defined clusters have no boundaries the user is told
-    // which and may decline. False on No, Cancel or a failed write (the user is told).
+    // which and may decline; an existing file is replaced only when the user says so.
+    // False on No, Cancel or a failed write (the user is told).
     static bool SaveClusterFile();
     // File/Open Cluster File: boundaries applied and every spike reclassified, or a
     // KlustaKwik cluster file handed to the container; either way after an undo snapshot.

@@ -236,14 +236,13 @@ TEST_F(ClusterDefinitionFilesTest, OlderKeywordIsSavedInTheCurrentForm) {
 TEST_F(ClusterDefinitionFilesTest, ChosenNameDecidesTheReader) {
     using Kind = ClusterDefinitionFiles::FileKind;
     const std::pair<const char*, Kind> cases[] = {
-        {"/d/spikes.mcf", Kind::Definitions},      {"/d/SPIKES.McF", Kind::Definitions},
-        {"/d/spikes.clu.1", Kind::KlustaKwikClusters}, {"/d/SPIKES.Clu.12", Kind::KlustaKwikClusters},
-        {"/d/spikes.clu", Kind::KlustaKwikClusters},   {"/d/a.b.CLU", Kind::KlustaKwikClusters},
-        {"/d/cluster1.mtt", Kind::Other},          {"/d/Cluster.txt", Kind::Other},
-        {"/d/spikes.clu.bak", Kind::Other},        {"/d/spikes.clu.", Kind::Other},
-        {"/d/spikes.clu.1a", Kind::Other},         {"/d/.clu", Kind::Other},
-        {"/d/x.clu1", Kind::Other},                {"/d/spikesclu", Kind::Other},
-        {"/clu/spikes.txt", Kind::Other},          {"/d/spikes.mcf.bak", Kind::Other},
+        {"/d/spikes.mcf", Kind::Definitions},          {"/d/SPIKES.McF", Kind::Definitions},
+        {"/d/clusters.mcf", Kind::Definitions},        {"/d/spikes.clu.1", Kind::KlustaKwikClusters},
+        {"/d/SPIKES.Clu.12", Kind::KlustaKwikClusters}, {"/d/spikes.clu", Kind::KlustaKwikClusters},
+        {"/d/Cluster.txt", Kind::KlustaKwikClusters},  {"/d/cluster1.mtt", Kind::KlustaKwikClusters},
+        {"/d/spikesclu", Kind::KlustaKwikClusters},    {"/d/spikes.clu.bak", Kind::KlustaKwikClusters},
+        {"/d/spikes.txt", Kind::Other},                {"/clu/spikes.txt", Kind::Other},
+        {"/d/spikes.mcf.bak", Kind::Other},            {"/d/c.l.u", Kind::Other},
     };
     for (const auto& [path, kind] : cases) EXPECT_EQ(ClusterDefinitionFiles::KindOf(path), kind) << path;
 }
@@ -251,15 +250,32 @@ TEST_F(ClusterDefinitionFilesTest, ChosenNameDecidesTheReader) {
 TEST_F(ClusterDefinitionFilesTest, KlustaKwikFilesGoToTheContainer) {
     const std::string needsData =
         "You must first open the corresponding spike file to apply these cluster assignments.";
-    // A spike file whose name holds the letters "clu" is no cluster file.
     const std::pair<const char*, bool> cases[] = {
-        {"cells.clu.1", true}, {"cells.CLU", true}, {"cluster1.mtt", false}, {"other.txt", false}};
+        {"cells.clu.1", true}, {"cells.CLU", true}, {"cluster.txt", true}, {"other.txt", false}};
     for (const auto& [name, handed] : cases) {
         SCOPED_TRACE(name);
         mPrompts.Clear();
         mPrompts.QueuePath(WriteText(name, "1\n1\n"));
         EXPECT_EQ(ClusterDefinitionFiles::OpenClusterFile(), handed);
         EXPECT_EQ(mPrompts.Messages(), handed ? std::vector<std::string>{needsData} : std::vector<std::string>{});
+    }
+}
+
+// The question and its buttons are those of a spike file's save; No writes nothing.
+TEST_F(ClusterDefinitionFilesTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
+    ASSERT_EQ(mEngine.SetClusterBoundary(RangeLine("-SetClusterBoundary", 1, 0, 5, -5)), 0);
+    const std::string path = WriteText("a.mcf", "kept\r\n");
+    const std::string question = "The file " + path + " exists.  Would you like to overwrite this file?";
+    for (PromptAnswer answer : {PromptAnswer::No, PromptAnswer::Yes}) {
+        mPrompts.Clear();
+        mPrompts.QueuePath(path);
+        mPrompts.QueueAnswer(answer);
+        EXPECT_EQ(ClusterDefinitionFiles::SaveClusterFile(), answer == PromptAnswer::Yes);
+        ASSERT_EQ(mPrompts.History().size(), 2u);
+        EXPECT_EQ(mPrompts.History()[1].text, question);
+        EXPECT_EQ(mPrompts.History()[1].buttons, platform::PromptButtons::YesNo);
+        EXPECT_EQ(ReadText(path), answer == PromptAnswer::Yes ? "-SetClusterBoundary \"\" 1 \"Range 0 5 -5 \"\r\n"
+                                                              : "kept\r\n");
     }
 }
 
