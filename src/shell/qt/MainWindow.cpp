@@ -404,6 +404,8 @@ void MainWindow::CreateCommands() {
     AddCommand(features, 32846, "Select Features\tCtrl F", K{Key(Qt::CTRL | Qt::Key_F)}, [this] { OnSelectFeatures(); });
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    // Its groups are set apart by two separators each; Qt would show one of them.
+    view->setSeparatorsCollapsible(false);
     AddCommand(view, 32894, "Main View\tCtrl F1", K{Key(Qt::CTRL | Qt::Key_F1)}, [this] { OnMainView(); });
     SetCheck(32894, [this] { return !SpecialLayoutShown(); });
     view->addSeparator();

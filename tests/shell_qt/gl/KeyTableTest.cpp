@@ -163,7 +163,12 @@ TEST_F(KeyTable, MenusHoldEveryItemInOrder) {
         EXPECT_EQ(bar[m]->text(), menus[m].first);
         ASSERT_NE(bar[m]->menu(), nullptr) << menus[m].first.toStdString();
         Items items;
-        for (const QAction* item : bar[m]->menu()->actions()) items.push_back(item->isSeparator() ? sep : item->text());
+        for (QAction* item : bar[m]->menu()->actions()) {
+            items.push_back(item->isSeparator() ? sep : item->text());
+            // A separator the menu collapses into its neighbour has no place in it.
+            EXPECT_FALSE(bar[m]->menu()->actionGeometry(item).isEmpty())
+                << menus[m].first.toStdString() << " " << items.size();
+        }
         EXPECT_EQ(items, menus[m].second) << menus[m].first.toStdString();
     }
 }

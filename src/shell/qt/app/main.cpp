@@ -1,4 +1,5 @@
-// The workstation's entry point. It takes no command-line arguments (any are ignored).
+// The workstation's entry point. It takes no command-line arguments: any are ignored,
+// Qt's own options (-style, -platform, -reverse ...) included.
 #include <QApplication>
 #include <QSettings>
 #include <QSurfaceFormat>
@@ -16,13 +17,16 @@
 #include "shell/qt/MainView.h"
 #include "shell/qt/Ostrevant3DApp.h"
 
-int main(int argc, char** argv) {
+int main(int, char** argv) {
     // The plots draw with the fixed-function pipeline.
     QSurfaceFormat format;
     format.setProfile(QSurfaceFormat::CompatibilityProfile);
     format.setDepthBufferSize(24);
     QSurfaceFormat::setDefaultFormat(format);
-    QApplication application(argc, argv);
+    static char fallbackName[] = "ostrevant3d";
+    int programNameOnly = 1;
+    char* programName[] = {argv[0] != nullptr ? argv[0] : fallbackName, nullptr};
+    QApplication application(programNameOnly, programName);
     // Ties the windows to the installed desktop entry (its icon and name in the dock).
     QGuiApplication::setDesktopFileName(QStringLiteral("ostrevant3d"));
 
