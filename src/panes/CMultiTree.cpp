@@ -157,13 +157,14 @@ void CMultiTree::SelectOnly(bool select, QTreeWidgetItem* except) {
 
 void CMultiTree::SelectRange(QTreeWidgetItem* end1, QTreeWidgetItem* end2, bool only) {
     const std::vector<QTreeWidgetItem*> items = VisibleItems();
-    const auto first = std::find(items.begin(), items.end(), end1);
-    const auto second = std::find(items.begin(), items.end(), end2);
-    if (first == items.end() || second == items.end()) return;
-    const auto low = std::min(first, second);
-    const auto high = std::max(first, second);
+    const auto low = std::find_if(items.begin(), items.end(),
+                                  [&](QTreeWidgetItem* item) { return item == end1 || item == end2; });
+    // An end that is not shown (under a collapsed item, or none) is never met: the range
+    // then runs from the end that is to the last item shown.
+    auto high = low == items.end() ? low : std::find(low, items.end(), *low == end1 ? end2 : end1);
+    if (high != items.end()) ++high;
     for (auto it = items.begin(); it != items.end(); ++it) {
-        const bool inside = it >= low && it <= high;
+        const bool inside = it >= low && it < high;
         if (inside || only) ChangeItemSelection(*it, inside ? Selected : 0, Selected);
     }
 }

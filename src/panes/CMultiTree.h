@@ -79,7 +79,8 @@ public:
     void SelectAll(bool select);
     // Every visible item but `except`.
     void SelectOnly(bool select, QTreeWidgetItem* except);
-    // The visible items from end1 to end2 inclusive, either order; with `only`, no others.
+    // The visible items from end1 to end2 inclusive, either order (from the visible end
+    // to the last visible item when the other is hidden); with `only`, no others.
     void SelectRange(QTreeWidgetItem* end1, QTreeWidgetItem* end2, bool only);
     // Sets the selection of the children (and of their children in expanded items when
     // `recurse`); true when one of them was the focused item.

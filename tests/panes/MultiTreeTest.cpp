@@ -103,7 +103,7 @@ using Names = std::vector<QString>;
 
 TEST_F(MultiTreeTest, SelectRangeInEitherOrderWithOrWithoutTheRest) {
     struct Case {
-        int end1, end2;
+        int end1, end2;   // -1: "1a", hidden under the collapsed row 1
         bool only;
         Names selected;
     };
@@ -112,10 +112,14 @@ TEST_F(MultiTreeTest, SelectRangeInEitherOrderWithOrWithoutTheRest) {
         {4, 2, true, {"2", "3", "4"}},
         {3, 3, true, {"3"}},
         {3, 3, false, {"0", "3"}},
+        {-1, 3, false, {"0", "3", "4", "5"}},   // from the end that is shown to the last row
+        {3, -1, true, {"3", "4", "5"}},
+        {-1, -1, true, {}},
     };
+    auto end = [this](int row) { return row < 0 ? mChildren[0] : mRows[row]; };
     for (const auto& c : cases) {
         Select({0});
-        mTree.SelectRange(mRows[c.end1], mRows[c.end2], c.only);
+        mTree.SelectRange(end(c.end1), end(c.end2), c.only);
         EXPECT_EQ(Selected(), c.selected) << c.end1 << "-" << c.end2;
         EXPECT_EQ(mTree.GetSelectedCount(), static_cast<int>(c.selected.size()));
     }
@@ -438,6 +442,17 @@ TEST_F(MultiTreeTest, UpAndDownWithCtrlMoveTheFocusOnlyAndADeletedAnchorIsForgot
     mTree.FocusItem(mRows[2]);
     Key(Qt::Key_Down, Qt::ShiftModifier);
     EXPECT_EQ(Selected(), (Names{"2", "3"}));
+
+    // An anchor hidden under a collapsed item is never met: the range runs from the new
+    // focus to the last row.
+    mRows[1]->setExpanded(true);
+    const QRect child = mTree.visualItemRect(mChildren[0]);
+    RightClick({child.left() + 4, child.center().y()}, Qt::ControlModifier);
+    mRows[1]->setExpanded(false);
+    mTree.SelectAll(false);
+    mTree.FocusItem(mRows[2]);
+    Key(Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(Selected(), (Names{"3", "4"}));
 }
 
 namespace {
