@@ -131,10 +131,7 @@ unsigned CMultiTree::GetItemState(QTreeWidgetItem* item, unsigned mask) const {
 bool CMultiTree::ChangeItemSelection(QTreeWidgetItem* item, unsigned state, unsigned mask) {
     const QModelIndex index = item != nullptr ? indexFromItem(item) : QModelIndex();
     if (!index.isValid()) return false;
-    const bool select = (state & Selected) != 0;
-    const bool changeSelected = (mask & Selected) && item->isSelected() != select;
-    const bool tell = changeSelected && mMultiSelect;
-    if (tell && Notify(SelChanging, select ? item : nullptr, select ? nullptr : item) != 0) return false;
+    // The focus moves before the parent is asked, so a refused selection leaves it moved.
     if (mask & Focused) {
         const bool isCaret = item == currentItem();
         // The current index alone: moving the focus leaves every selection as it was.
@@ -143,8 +140,14 @@ bool CMultiTree::ChangeItemSelection(QTreeWidgetItem* item, unsigned state, unsi
         else if (!(state & Focused) && isCaret)
             mSelectionModel->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     }
-    if (changeSelected) mSelectionModel->SetRow(index, select);
-    if (tell) Notify(SelChanged, select ? item : nullptr, select ? nullptr : item);
+    const bool select = (state & Selected) != 0;
+    if ((mask & Selected) && item->isSelected() != select) {
+        const bool tell = mMultiSelect;
+        if (tell && Notify(SelChanging, select ? item : nullptr, select ? nullptr : item) != 0) return false;
+        mSelectionModel->SetRow(index, select);
+        if (tell) Notify(SelChanged, select ? item : nullptr, select ? nullptr : item);
+    }
+    if (mask & Expanded) item->setExpanded((state & Expanded) != 0);
     return true;
 }
 

@@ -71,10 +71,11 @@ public:
     void GetSelectedList(QList<QTreeWidgetItem*>& list) const;
     // The item's Focused, Selected and Expanded bits that mask asks for.
     unsigned GetItemState(QTreeWidgetItem* item, unsigned mask) const;
-    // Sets the item's Focused and Selected bits under mask to those of state. Moving the
-    // focus leaves every selection as it is. A selected state that changes is offered to
-    // the parent first (SelChanging) and told afterwards (SelChanged). False, with
-    // nothing changed, for an item of another tree or when the parent refused.
+    // Sets the item's Focused, Selected and Expanded bits under mask to those of state.
+    // Moving the focus leaves every selection as it is. A selected state that changes is
+    // offered to the parent first (SelChanging) and told afterwards (SelChanged). False
+    // for an item of another tree (nothing changed) or when the parent refused: the focus
+    // has then moved, and the selected and expanded bits are as they were.
     bool ChangeItemSelection(QTreeWidgetItem* item, unsigned state, unsigned mask);
     void SelectAll(bool select);
     // Every visible item but `except`.

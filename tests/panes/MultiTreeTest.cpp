@@ -285,6 +285,14 @@ TEST_F(MultiTreeTest, TheParentMayRefuseEachSelectionChange) {
     EXPECT_FALSE(mRows[1]->isSelected());
     ASSERT_FALSE(mTold.empty());
     EXPECT_EQ(mTold.front(), (Told{changing, "-", "0", true}));
+
+    // A refused right click has moved the focus all the same.
+    Listen([](const CMultiTree::Notification& record) -> long {
+        return record.mCode == CMultiTree::SelChanging && Name(record.mItemNew) == "4";
+    });
+    RightClick(RowPoint(4));
+    EXPECT_EQ(mTree.currentItem(), mRows[4]);
+    EXPECT_TRUE(Selected().empty());
 }
 
 TEST_F(MultiTreeTest, ChangeItemSelectionMovesFocusAndSelectionAsMasked) {
@@ -320,12 +328,18 @@ TEST_F(MultiTreeTest, ChangeItemSelectionMovesFocusAndSelectionAsMasked) {
     EXPECT_EQ(mTree.GetItemState(mRows[1], F | S | CMultiTree::Expanded), F | CMultiTree::Expanded);
     EXPECT_EQ(mTree.GetItemState(mRows[1], S), 0u);
     EXPECT_EQ(mTree.GetItemState(mRows[2], ~0u), S);
+    const unsigned X = CMultiTree::Expanded;
+    EXPECT_TRUE(mTree.ChangeItemSelection(mRows[1], S, S | X));
+    EXPECT_EQ(mTree.GetItemState(mRows[1], F | S | X), F | S);
 
-    // A refusal leaves focus and selection as they were; so does an item of no tree.
+    // A refusal leaves the selected bit, and the expanded bit set after it, as they were,
+    // but the focus has moved; an item of no tree changes nothing.
     Listen([](const CMultiTree::Notification&) -> long { return 1; });
     EXPECT_FALSE(mTree.ChangeItemSelection(mRows[5], F | S, F | S));
-    EXPECT_EQ(mTree.currentItem(), mRows[1]);
+    EXPECT_EQ(mTree.currentItem(), mRows[5]);
     EXPECT_FALSE(mRows[5]->isSelected());
+    EXPECT_FALSE(mTree.ChangeItemSelection(mRows[1], F | X, F | S | X));
+    EXPECT_EQ(mTree.GetItemState(mRows[1], F | S | X), F | S);
     mTold.clear();
     QTreeWidgetItem stray({"stray"});
     EXPECT_FALSE(mTree.ChangeItemSelection(&stray, F | S, F | S));
