@@ -301,6 +301,15 @@ QItemSelectionModel::SelectionFlags CMultiTree::selectionCommand(const QModelInd
 }
 
 void CMultiTree::mousePressEvent(QMouseEvent* event) {
+    // A taken button that is up now (as the one being pressed was) had its release go elsewhere.
+    mTaken &= event->buttons() & ~event->button();
+    if (mClick.mPressed || mBandPressed) {
+        // A gesture holds the mouse until its first release; the view must not start a
+        // press of its own meanwhile, nor another gesture start.
+        mTaken |= event->button();
+        event->accept();
+        return;
+    }
     if (mMultiSelect && event->button() == Qt::RightButton) {
         OnRButtonDown(event);
         return;
@@ -330,6 +339,7 @@ void CMultiTree::OnButtonDown(bool left, QMouseEvent* event) {
         return;
     }
     event->accept();
+    mTaken |= event->button();
     if (item != nullptr && OnItemLabel(item, point)) {
         SelectOnClick(item, left, event->modifiers());
         mClick = {true, false, left, QPersistentModelIndex(indexFromItem(item)), point, event->modifiers(), false};
@@ -347,11 +357,14 @@ void CMultiTree::OnButtonDown(bool left, QMouseEvent* event) {
 }
 
 void CMultiTree::mouseMoveEvent(QMouseEvent* event) {
+    mTaken &= event->buttons();
     const QPoint point = event->position().toPoint();
     if (mBandPressed)
         TrackBand(point);
     else if (mClick.mPressed)
         TrackClickMove(point);   // and not the view's own move: it would start a drag of its own
+    else if (mTaken)
+        event->accept();   // the view would drag a button whose press it has not (or no longer) seen
     else
         QTreeWidget::mouseMoveEvent(event);
 }
@@ -450,17 +463,31 @@ void CMultiTree::LoseCapture() {
 }
 
 void CMultiTree::mouseReleaseEvent(QMouseEvent* event) {
-    if (mBandPressed && event->button() == (mBandLeft ? Qt::LeftButton : Qt::RightButton)) {
+    const bool taken = mTaken & event->button();
+    mTaken &= ~event->button();
+    // Either button's release ends a gesture, whichever went down first.
+    const bool ends = event->button() == Qt::LeftButton || event->button() == Qt::RightButton;
+    if (mBandPressed && ends) {
         EndBand();
         event->accept();
         return;
     }
-    const bool tracked = mClick.mPressed && event->button() == (mClick.mLeft ? Qt::LeftButton : Qt::RightButton);
-    if (tracked && !mClick.mViewPress)
+    if (mClick.mPressed && ends) {
+        if (mClick.mViewPress) {
+            // The view closes its press on whichever release comes; its button, if still
+            // down, is the tree's from now on.
+            QTreeWidget::mouseReleaseEvent(event);
+            mTaken |= event->buttons() & Qt::LeftButton;
+        } else {
+            event->accept();
+        }
+        TrackClickEnd();
+        return;
+    }
+    if (taken)
         event->accept();
     else
         QTreeWidget::mouseReleaseEvent(event);
-    if (tracked) TrackClickEnd();
 }
 
 void CMultiTree::focusInEvent(QFocusEvent* event) {

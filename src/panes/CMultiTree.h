@@ -17,9 +17,12 @@
 // signal, connected directly). Clicks and drags on items are told the same way.
 // OnLButtonDown applies the right button's rules to the left one (Ctrl toggles an item at
 // the release, Shift selects the range from the anchor, a left drag from empty space draws
-// the band); nothing calls it from the mouse events. A gesture ends without telling a
-// click or a drag when the tree loses the mouse meanwhile (its window is deactivated, a
-// popup opens, the release goes elsewhere); a band then ends as if released.
+// the band); nothing calls it from the mouse events. A gesture, on an item or a band, ends
+// at the first release of the left or the right button, not only of its own; the other
+// button's press meanwhile does nothing, and a button still down when the gesture
+// ends is ignored until its release. A gesture ends without telling a click or a drag
+// when the tree loses the mouse meanwhile (its window is deactivated, a popup opens, the
+// release goes elsewhere); a band then ends as if released.
 // Multi-selection can be switched off (SetMultiSelect): the tree then behaves as a
 // plain single-selection tree that tells nothing. Owned by the pane that holds it;
 // user-interface thread only.
@@ -156,10 +159,13 @@ private:
         QPoint mStart;
         Qt::KeyboardModifiers mModifiers;
         // The view's own press took the button: the selection is the view's, and so is
-        // the release.
+        // the release that ends the gesture.
         bool mViewPress = false;
     };
     ClickTrack mClick;
+    // Buttons down whose press the view's own handling has not seen, or has seen closed:
+    // their moves and release are not the view's.
+    Qt::MouseButtons mTaken;
     bool mBandPressed = false;   // a button down on empty space
     bool mBandLeft = false;      // that button is the left one
     bool mBandStarted = false;   // moved beyond the drag distance

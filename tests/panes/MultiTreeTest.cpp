@@ -41,9 +41,11 @@ protected:
         return {rect.left() + 4, rect.center().y()};
     }
     QPoint BelowRows() const { return {100, 380}; }
+    // `alsoHeld`: the other buttons down during the event.
     void Mouse(QEvent::Type type, QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
-               Qt::MouseButton button = Qt::RightButton) {
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+               Qt::MouseButton button = Qt::RightButton, Qt::MouseButtons alsoHeld = Qt::NoButton) {
+        const Qt::MouseButtons held =
+            (type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button)) | alsoHeld;
         const Qt::MouseButton which = type == QEvent::MouseMove ? Qt::NoButton : button;
         QMouseEvent event(type, at, mTree.viewport()->mapToGlobal(at), which, held, modifiers);
         QApplication::sendEvent(mTree.viewport(), &event);
@@ -537,12 +539,14 @@ TEST_F(LeftButtonRulesTest, DragsAndBandsAreToldAsTheLeftButtons) {
     EXPECT_EQ(Selected(), (Names{"4"}));
     EXPECT_EQ(Clicks(), (std::vector<Told>{{CMultiTree::BeginDrag, "4", "-", true, start}}));
 
+    // The right button's release ends a left band as well.
     mTold.clear();
     LeftDown(BelowRows());
     Mouse(QEvent::MouseMove, RowPoint(3), Qt::NoModifier, Qt::LeftButton);
-    Mouse(QEvent::MouseButtonRelease, RowPoint(3), Qt::NoModifier, Qt::RightButton);   // not the band's button
+    Mouse(QEvent::MouseButtonPress, RowPoint(3), Qt::NoModifier, Qt::RightButton, Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, RowPoint(3), Qt::NoModifier, Qt::RightButton, Qt::LeftButton);
     EXPECT_EQ(Selected(), (Names{"3", "4", "5"}));
-    EXPECT_TRUE(Clicks().empty());
+    EXPECT_EQ(Clicks(), (std::vector<Told>{{CMultiTree::Click, "-", "-"}}));
     LeftUp(RowPoint(3));
     EXPECT_EQ(Clicks(), (std::vector<Told>{{CMultiTree::Click, "-", "-"}}));
 
@@ -550,6 +554,46 @@ TEST_F(LeftButtonRulesTest, DragsAndBandsAreToldAsTheLeftButtons) {
     LeftDown(BelowRows());
     LeftUp(BelowRows());
     EXPECT_TRUE(Selected().empty());
+}
+
+TEST_F(MultiTreeTest, EitherButtonsReleaseEndsAGestureThatTheOtherButtonsPressLeavesAlone) {
+    Listen();
+    auto clicks = [this] {
+        std::vector<Told> picked;
+        for (const Told& t : mTold)
+            if (t.code == CMultiTree::Click || t.code == CMultiTree::RClick) picked.push_back(t);
+        return picked;
+    };
+    const Qt::MouseButton left = Qt::LeftButton, right = Qt::RightButton;
+    struct Case {
+        Qt::MouseButton first;
+        QPoint start, to;
+        Names selected;
+        Told told;
+    };
+    const Case cases[] = {
+        {right, RowPoint(4), RowPoint(4) + QPoint(0, 1), {"4"}, {CMultiTree::RClick, "4", "-", true}},
+        {left, RowPoint(4), RowPoint(4) + QPoint(0, 1), {"4"}, {CMultiTree::Click, "4", "-", true}},
+        {right, BelowRows(), RowPoint(3), {"3", "4", "5"}, {CMultiTree::RClick, "-", "-"}},   // a band
+    };
+    for (const auto& c : cases) {
+        const Qt::MouseButton other = c.first == left ? right : left;
+        Select({0});
+        mTold.clear();
+        Mouse(QEvent::MouseButtonPress, c.start, Qt::NoModifier, c.first);
+        Mouse(QEvent::MouseMove, c.to, Qt::NoModifier, c.first);
+        Mouse(QEvent::MouseButtonPress, RowPoint(2), Qt::NoModifier, other, c.first);
+        EXPECT_EQ(Selected(), c.selected) << c.first;
+        Mouse(QEvent::MouseButtonRelease, RowPoint(2), Qt::NoModifier, other, c.first);
+        EXPECT_EQ(clicks(), std::vector<Told>{c.told}) << c.first;
+        // The first button, still down, neither moves the focus nor clicks again.
+        QTreeWidgetItem* focused = mTree.currentItem();
+        Mouse(QEvent::MouseMove, RowPoint(1), Qt::NoModifier, c.first);
+        Mouse(QEvent::MouseButtonRelease, RowPoint(1), Qt::NoModifier, c.first);
+        EXPECT_EQ(mTree.currentItem(), focused) << c.first;
+        EXPECT_EQ(Selected(), c.selected) << c.first;
+        EXPECT_EQ(clicks(), std::vector<Told>{c.told}) << c.first;
+    }
 }
 
 TEST_F(MultiTreeTest, ABandOverItemTextsOnlyMissesTheSpaceRightOfThem) {
