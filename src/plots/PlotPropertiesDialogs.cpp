@@ -47,7 +47,6 @@ PropsControl FloatEdit(int id, float* member, int x, int y, bool positive) {
 PropsControl IntEdit(int id, int* member, int x, int y) {
     PropsControl c{Kind::IntEdit, id, "", x, y, 40, 12};
     c.intMember = member;
-    c.mustNotBeNegative = true;
     return c;
 }
 PropsControl CheckBox(int id, const char* text, bool* member, int x, int y, int width) {
@@ -90,7 +89,6 @@ const char* PropsDialogBase::CheckField(const PropsControl& control, const std::
     } else if (control.intMember != nullptr) {
         int parsed = 0;
         if (!ParseWholeInt(value.c_str(), parsed)) return "Enter an integer.";
-        if (control.mustNotBeNegative && parsed < 0) return "Enter an integer of 0 or more.";
     }
     return nullptr;
 }

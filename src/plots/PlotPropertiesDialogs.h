@@ -35,8 +35,6 @@ struct PropsControl {
     COLORREF* colorMember = nullptr;
     // Sizes must be above 0: a point or line of size 0 is refused by GL.
     bool mustBePositive = false;
-    // Counts must not be negative; a subsample limit of 0 draws no waveform at all.
-    bool mustNotBeNegative = false;
 };
 
 class PlotPropertiesDialogRunner;
@@ -120,6 +118,7 @@ public:
     float mLineSize = 0.0f;
     float mAxisDepth = 0.0f;
     bool mSubsample = false;
+    // Any int is a choice: the plot draws no waveform for 0 and takes a negative maximum as 1.
     int mMaxLines = 0;
     bool mAlphaBlending = false;
     float mAlphaLevel = 0.0f;

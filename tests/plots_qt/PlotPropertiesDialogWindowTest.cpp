@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
+#include <string>
 
 #include "plots/ScriptedPlotPropertiesDialogRunner.h"
 #include "plots/qt/PlotPropertiesDialogWindow.h"
@@ -188,8 +189,6 @@ TEST(PlotPropertiesDialogWindow, BadFieldsKeepTheWindowOpenAndTheMembers) {
         {1043, "1e300", "Enter a number."},   // a double, but no float
         {1049, "12x", "Enter an integer."},
         {1049, "2.5", "Enter an integer."},
-        {1049, "-1", "Enter an integer of 0 or more."},
-        {1049, "-2147483648", "Enter an integer of 0 or more."},
         {1051, "", "Enter a number."},
     };
     for (const auto& c : cases) {
@@ -216,16 +215,28 @@ TEST(PlotPropertiesDialogWindow, BadFieldsKeepTheWindowOpenAndTheMembers) {
     }
 }
 
-// A maximum of 0 lines is a choice (no waveform is drawn); a point size of 0 is not.
-TEST(PlotPropertiesDialogWindow, ZeroMaximumLinesIsTakenButNoPointSizeOfZero) {
-    PropsDialogWF waveform;
-    waveform.mLineSize = 1.0f;
-    waveform.mMaxLines = 10;
-    PlotPropertiesDialogWindow waveformWindow(waveform);
-    waveformWindow.Edit(1049)->setText("0");
-    waveformWindow.OkButton()->click();
-    EXPECT_EQ(waveformWindow.result(), QDialog::Accepted);
-    EXPECT_EQ(waveform.mMaxLines, 0);
+// Any whole number of lines is a choice: 0 draws no waveform, a negative maximum one
+// line; a point size of 0 is not.
+TEST(PlotPropertiesDialogWindow, AnyMaximumLinesIsTakenButNoPointSizeOfZero) {
+    for (const char* text : {"0", "-1", "-2147483648"}) {
+        PropsDialogWF waveform;
+        waveform.mLineSize = 1.0f;
+        waveform.mMaxLines = 10;
+        PlotPropertiesDialogWindow waveformWindow(waveform);
+        waveformWindow.Edit(1049)->setText(text);
+        std::string shown;
+        Soon([&] {
+            if (auto* box = VisibleTopLevel<QMessageBox>()) {
+                shown = box->text().toStdString();
+                box->accept();
+            }
+        });
+        waveformWindow.OkButton()->click();
+        QApplication::processEvents();
+        EXPECT_EQ(shown, "") << text;
+        EXPECT_EQ(waveformWindow.result(), QDialog::Accepted) << text;
+        EXPECT_EQ(waveform.mMaxLines, std::stoi(text));
+    }
 
     PropsDialog3D d3;
     PropsDialog2D d2;
