@@ -115,6 +115,9 @@ public:
     // The features chosen in the last KlustaKwik run, of every record, as KlustaKwik's
     // feature file; 0, or StatusFailed (with a message) when it cannot be written.
     int WriteFeatureFile(const std::string& path);
+    // WriteFeatureFile into the feature file of the current data: the working directory,
+    // the data name and ".fet.1".
+    int WriteKlustaKwikFeatures();
     // The loaded spikes that belong to more than one cluster: a spike file keeps only the
     // lowest cluster of each.
     int CountSpikesInSeveralClusters() const;

@@ -28,6 +28,10 @@ int SpikeDataContainer::WriteFeatureFile(const std::string& path) {
     return KlustaKwikExchange(*this, mUseKlustaKwikFeature).WriteFeatureFile(path);
 }
 
+int SpikeDataContainer::WriteKlustaKwikFeatures() {
+    return KlustaKwikExchange(*this, mUseKlustaKwikFeature).WriteKlustaKwikFeatures();
+}
+
 int SpikeDataContainer::ReadKlustaKwikClusters(const std::string& path) {
     return KlustaKwikExchange(*this, mUseKlustaKwikFeature).ReadClusters(path);
 }

@@ -191,6 +191,11 @@ TEST_F(KlustaKwikExchangeTest, OnlyWriteFeatureFilesWritesTheChosenFeaturesAndSt
         const auto bytes = ReadBytes(Base() + ".fet.1");
         EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected);
         EXPECT_EQ(mDialog.mMaxPossibleClusters, c.maxPossibleAfter);
+        // The container writes the same file again, with the features of that run.
+        ASSERT_TRUE(std::filesystem::remove(Base() + ".fet.1"));
+        EXPECT_EQ(mData.WriteKlustaKwikFeatures(), 0);
+        const auto again = ReadBytes(Base() + ".fet.1");
+        EXPECT_EQ(std::string(again.begin(), again.end()), expected);
     }
     EXPECT_FALSE(std::filesystem::exists(Base() + ".clu.1"));
     EXPECT_EQ(Masks(), before);
