@@ -67,8 +67,9 @@ SpikeFileRow SpikeFileRowFor(const std::filesystem::path& path, const ListedKind
     std::uint64_t first = 0;
     std::uint64_t last = 0;
     if (SpikeFileSummary::ReadFirstLastTimestamps(row.mPath, kind.recordSize, first, last) == StatusOk) {
-        row.mColumns[3] = std::to_string(first);
-        row.mColumns[4] = std::to_string(last);
+        // Shown signed, as the time plot shows timestamps; the length is reckoned unsigned.
+        row.mColumns[3] = std::to_string(static_cast<std::int64_t>(first));
+        row.mColumns[4] = std::to_string(static_cast<std::int64_t>(last));
         SpikeFileSummary::FormatDuration(first, last, row.mColumns[5]);
     }
     struct stat info {};

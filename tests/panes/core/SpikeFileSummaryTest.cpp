@@ -46,6 +46,8 @@ TEST(SpikeFileSummary, ListsSpikeFilesWithCountsTimestampsAndLength) {
     // Without a header the records start at byte 0, for the count as for the timestamps.
     WriteSpikes(dir.File("c.Mse"), false, 112, {10, 20, 4000000030ull});
     WriteSpikes(dir.File("d.mse"), true, 112, {});
+    // Timestamps are signed 64-bit numbers: these two read -5 and -1.
+    WriteSpikes(dir.File("e.mtt"), true, 304, {0xFFFFFFFFFFFFFFFBull, 0xFFFFFFFFFFFFFFFFull});
     WriteSpikes(dir.File("old.DAT"), false, 304, {1, 2});
     WriteSpikes(dir.File("other.mcs"), false, 304, {1});
     WriteSpikes(dir.File("times.t"), false, 8, {1});
@@ -54,7 +56,7 @@ TEST(SpikeFileSummary, ListsSpikeFilesWithCountsTimestampsAndLength) {
     const auto rows = SpikeFileSummary::ListDirectory(dir.Path().string(), false);
     std::vector<std::string> names;
     for (const auto& row : rows) names.push_back(row.mColumns[0]);
-    EXPECT_EQ(names, (std::vector<std::string>{"B.MST", "a.mtt", "c.Mse", "d.mse", "old.DAT"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"B.MST", "a.mtt", "c.Mse", "d.mse", "e.mtt", "old.DAT"}));
 
     struct Expected {
         std::string name, count, type, start, stop, length;
@@ -65,6 +67,7 @@ TEST(SpikeFileSummary, ListsSpikeFilesWithCountsTimestampsAndLength) {
         {"B.MST", "2", "Stereotrode", "5", "7", "00:00:00.000", true},
         {"c.Mse", "3", "Electrode", "10", "4000000030", "01:06:40.000", true},
         {"d.mse", "0", "Electrode", "", "", "", true},
+        {"e.mtt", "2", "Tetrode", "-5", "-1", "00:00:00.000", true},
         {"old.DAT", "Unk", "Old MVL", "", "", "", false},
     };
     for (const auto& want : table) {
@@ -84,8 +87,8 @@ TEST(SpikeFileSummary, ListsSpikeFilesWithCountsTimestampsAndLength) {
     const auto all = SpikeFileSummary::ListDirectory(dir.Path().string(), true);
     names.clear();
     for (const auto& row : all) names.push_back(row.mColumns[0]);
-    EXPECT_EQ(names, (std::vector<std::string>{"B.MST", "a.mtt", "c.Mse", "d.mse", "folder.mtt", "old.DAT",
-                                               "other.mcs", "times.t"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"B.MST", "a.mtt", "c.Mse", "d.mse", "e.mtt", "folder.mtt",
+                                               "old.DAT", "other.mcs", "times.t"}));
     for (const char* name : {"folder.mtt", "other.mcs", "times.t"}) {
         const SpikeFileRow* row = FindRow(all, name);
         ASSERT_NE(row, nullptr) << name;
