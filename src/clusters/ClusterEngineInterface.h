@@ -86,7 +86,8 @@ public:
     virtual int GetFirstSelectedCluster(int& cluster) = 0;
 
     virtual int GetClusterSpikeCount(int cluster, int& count) = 0;
-    // Appends the cluster's boundary lines; an empty hull contributes an empty string.
+    // Appends one line per boundary of the cluster (templates, ranges, hulls); a hull
+    // without vertices writes none, as a file or peer could not read it back.
     virtual int GetClusterBoundaryStrings(int cluster, std::vector<std::string>& lines) = 0;
     virtual int GetClusterColor(int cluster, COLORREF& color) = 0;
     virtual int ReservedOperation1(int, int) = 0;
