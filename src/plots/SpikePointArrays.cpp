@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <numeric>
@@ -82,35 +83,50 @@ bool KeepLastOfEachPlace(const std::int32_t* positions, std::size_t count, int h
 
     std::vector<std::uint8_t> last(count, 0);
     std::vector<std::size_t> taken(partitions, 0);
-    WorkerPool::Shared().Run(partitions, [&](std::size_t part) {
-        const std::size_t first = starts[part];
-        const std::size_t end = starts[part + 1];
-        if (first == end) return;
-        int tableBits = 1;
-        while ((std::size_t{1} << tableBits) < 2 * (end - first)) ++tableBits;
-        const std::size_t mask = (std::size_t{1} << tableBits) - 1;
-        // 0 marks an empty slot; the place whose hash is 0 is remembered apart.
-        std::vector<std::uint64_t> seen(mask + 1, 0);
-        bool zeroSeen = false;
-        std::size_t n = 0;
-        for (std::size_t e = end; e-- > first;) {
-            const std::uint64_t hash = hashes[e];
-            bool fresh = false;
-            if (hash == 0) {
-                fresh = !zeroSeen;
-                zeroSeen = true;
-            } else {
-                // The bits below the partition's own.
-                std::size_t slot = static_cast<std::size_t>((hash << partitionBits) >> (64 - tableBits));
-                while (seen[slot] != 0 && seen[slot] != hash) slot = (slot + 1) & mask;
-                fresh = seen[slot] == 0;
-                seen[slot] = hash;
+    auto tableBitsFor = [](std::size_t places) {
+        int bits = 1;
+        while ((std::size_t{1} << bits) < 2 * places) ++bits;
+        return bits;
+    };
+    // Each task's table is made here, large enough for every partition: memory that
+    // cannot be had must fail on this thread, as a worker that throws ends the program.
+    std::size_t largest = 0;
+    for (std::size_t part = 0; part < partitions; ++part) largest = std::max(largest, starts[part + 1] - starts[part]);
+    const std::size_t tasks = std::min<std::size_t>(WorkerPool::Shared().Concurrency(), partitions);
+    std::vector<std::vector<std::uint64_t>> tables(tasks,
+                                                   std::vector<std::uint64_t>(std::size_t{1} << tableBitsFor(largest)));
+    std::atomic<std::size_t> nextPart{0};
+    WorkerPool::Shared().Run(tasks, [&](std::size_t task) {
+        std::uint64_t* seen = tables[task].data();
+        for (std::size_t part = nextPart++; part < partitions; part = nextPart++) {
+            const std::size_t first = starts[part];
+            const std::size_t end = starts[part + 1];
+            if (first == end) continue;
+            const int tableBits = tableBitsFor(end - first);
+            const std::size_t mask = (std::size_t{1} << tableBits) - 1;
+            // 0 marks an empty slot; the place whose hash is 0 is remembered apart.
+            std::fill(seen, seen + mask + 1, 0);
+            bool zeroSeen = false;
+            std::size_t n = 0;
+            for (std::size_t e = end; e-- > first;) {
+                const std::uint64_t hash = hashes[e];
+                bool fresh = false;
+                if (hash == 0) {
+                    fresh = !zeroSeen;
+                    zeroSeen = true;
+                } else {
+                    // The bits below the partition's own.
+                    std::size_t slot = static_cast<std::size_t>((hash << partitionBits) >> (64 - tableBits));
+                    while (seen[slot] != 0 && seen[slot] != hash) slot = (slot + 1) & mask;
+                    fresh = seen[slot] == 0;
+                    seen[slot] = hash;
+                }
+                if (!fresh) continue;
+                last[vertices[e]] = 1;
+                ++n;
             }
-            if (!fresh) continue;
-            last[vertices[e]] = 1;
-            ++n;
+            taken[part] = n;
         }
-        taken[part] = n;
     });
     const std::size_t total = std::accumulate(taken.begin(), taken.end(), std::size_t{0});
     if (total > limit) return false;
