@@ -1,6 +1,7 @@
-// A 2D feature plane over a million tetrode spikes: the rebuild of its picture (every
-// spike a point in the pass of cluster 0 and again in the pass of its cluster) and one
-// Shift+right-button pick, which projects every spike to find the nearest.
+// A 2D feature plane over a million tetrode spikes: the rebuild of its picture after a
+// change of the data (the spikes read from the records again, every spike a point in
+// the pass of cluster 0 and again in the pass of its cluster) and one Shift+right-button
+// pick, which projects every spike to find the nearest.
 // Off-screen GL: run under xvfb-run -a.
 #include <benchmark/benchmark.h>
 
@@ -16,6 +17,7 @@
 #include "clusters/RColor.h"
 #include "data/SpikeDataContainer.h"
 #include "plots/DisplayPlot2D.h"
+#include "plots/ScatterSpikes.h"
 #include "render/ImageRenderTarget.h"
 #include "render/PlotOpenGL.h"
 
@@ -71,6 +73,8 @@ Scene& TheScene() {
 void BM_Rebuild(benchmark::State& state) {
     Scene& scene = TheScene();
     for (auto _ : state) {
+        // As the canvas invalidates after a change of the data: the records are read again.
+        DisplayPlot::Scatter().Invalidate();
         scene.plane->Invalidate();
         scene.Frame();
     }

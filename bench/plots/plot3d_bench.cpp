@@ -1,6 +1,7 @@
-// The 3D plot over a million tetrode spikes: the rebuild of its picture (every spike a
-// point, in its cluster's colour) and one Shift+right-button pick, which projects every
-// spike to find the nearest. Off-screen GL: run under xvfb-run -a.
+// The 3D plot over a million tetrode spikes: the rebuild of its picture after a change
+// of the data (the spikes read from the records again, every spike a point, in its
+// cluster's colour) and one Shift+right-button pick, which projects every spike to find
+// the nearest. Off-screen GL: run under xvfb-run -a.
 #include <benchmark/benchmark.h>
 
 #include <GL/gl.h>
@@ -15,6 +16,7 @@
 #include "clusters/RColor.h"
 #include "data/SpikeDataContainer.h"
 #include "plots/DisplayPlot3D.h"
+#include "plots/ScatterSpikes.h"
 #include "render/ImageRenderTarget.h"
 #include "render/PlotOpenGL.h"
 
@@ -68,6 +70,8 @@ Scene& TheScene() {
 void BM_Rebuild(benchmark::State& state) {
     Scene& scene = TheScene();
     for (auto _ : state) {
+        // As the canvas invalidates after a change of the data: the records are read again.
+        DisplayPlot::Scatter().Invalidate();
         scene.plot.Invalidate();
         scene.Frame();
     }
