@@ -97,10 +97,6 @@ TEST_F(KeyTable, EachKeyReachesItsCommand) {
         {Qt::Key_1, Shift, 0}, {Qt::Key_W, Ctrl, 0}, {Qt::Key_C, Shift, 0}, {Qt::Key_F8, None, 0},
     };
 
-    // The view's Alt command, which does nothing, as a menu would run it.
-    mFrame->Action(32930)->trigger();
-    EXPECT_EQ(mFrame->menuBar()->activeAction(), nullptr);
-
     // Only the routing counts here: the commands' own work is tested with them.
     std::vector<int> fired;
     for (QAction* action : mFrame->findChildren<QAction*>()) {
@@ -118,10 +114,11 @@ TEST_F(KeyTable, EachKeyReachesItsCommand) {
                 << "key " << c.key << " modifiers " << c.modifiers.toInt();
         }
     }
-    // Alt pressed and released alone leaves the menu bar alone, and its command (which
-    // does nothing) is reached by no key.
+    // Alt pressed and released alone leaves the menu bar alone, and the view's Alt
+    // command (which does nothing) is there but reached by no key.
     QTest::keyClick(mFrame->View(), Qt::Key_Alt, Qt::AltModifier);
     EXPECT_EQ(mFrame->menuBar()->activeAction(), nullptr);
+    ASSERT_NE(mFrame->Action(32930), nullptr);
     EXPECT_TRUE(mFrame->Action(32930)->shortcuts().isEmpty());
 }
 

@@ -846,14 +846,14 @@ TEST(AboutBox, BuildDateFollowsTwoBlanksAsMonthDayYear) {
 }
 
 // The single objects nothing reads: the string array is empty before and after its
-// routine has run, the copy of the pane sizes matches the panes', and the texts are as built.
+// routine has run, the copy of the pane sizes holds the three panes' default sizes, and
+// the texts are as built.
 TEST(StartupObjects, TheStringArrayStaysEmptyAndTheTextsAreAsBuilt) {
     EXPECT_TRUE(theStringArray.empty());
     EXPECT_EQ(TouchStringArray(), "stuff");
     EXPECT_TRUE(theStringArray.empty());
-    const QSize panes[] = {SizeBarTree::DefaultSize, SizeBarReport::DefaultSize, SizeBarReportEdit::DefaultSize};
-    for (std::size_t i = 0; i < thePaneSizesCopy.size(); ++i)
-        EXPECT_EQ(QSize(thePaneSizesCopy[i].first, thePaneSizesCopy[i].second), panes[i]) << "pane " << i;
+    // Cluster Definition, Cluster Information and File Explorer.
+    EXPECT_EQ(thePaneSizesCopy, (std::array<std::pair<int, int>, 3>{{{250, 500}, {250, 250}, {750, 500}}}));
     EXPECT_EQ(theVersionText, "2.0.0");
     EXPECT_EQ(theHeaderText, "######## Morvelant Data File Header\r\n");
     EXPECT_EQ(theHeaderTextCopy, theHeaderText);
