@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <numeric>
 
 #include "context/Ostrevant3DBase.h"
@@ -274,14 +275,21 @@ bool PlanePoints::Prepare(const SpikePointArrays& points, int horizontal, int ve
         mKept.clear();
         mPositions.clear();
         mColours.clear();
-        mUsable = KeepLastOfEachPlace(positions, static_cast<std::size_t>(count), horizontal, vertical,
-                                      static_cast<std::size_t>(count) / 2, mKept);
+        try {
+            mUsable = KeepLastOfEachPlace(positions, static_cast<std::size_t>(count), horizontal, vertical,
+                                          static_cast<std::size_t>(count) / 2, mKept);
+            if (mUsable) mPositions.resize(2 * mKept.size());
+        } catch (const std::bad_alloc&) {
+            // Without the memory to choose, the plane draws every point, as it does when
+            // the choice would keep too many; the next frame tries again.
+            mUsable = false;
+            mSource = nullptr;
+        }
         if (!mUsable) {
             mKept.clear();
             mKept.shrink_to_fit();
             return false;
         }
-        mPositions.resize(2 * mKept.size());
         for (std::size_t k = 0; k < mKept.size(); ++k) {
             const std::int32_t* p = positions + 3 * static_cast<std::size_t>(mKept[k]);
             mPositions[2 * k] = p[horizontal];

@@ -74,8 +74,9 @@ private:
 class PlanePoints {
 public:
     // Takes components `horizontal` and `vertical` of the three-value points. False (and
-    // nothing kept) when the points are blended, or when fewer than half of them would
-    // go: the plane then draws the points as they are.
+    // nothing kept) when the points are blended, when fewer than half of them would go,
+    // or when the memory for the choice cannot be had: the plane then draws the points
+    // as they are.
     bool Prepare(const SpikePointArrays& points, int horizontal, int vertical);
     // One GL_POINTS draw of the kept vertices at depth 0.
     void Draw() const;

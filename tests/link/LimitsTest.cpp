@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "FailingAllocation.h"
+#include "support/FailingAllocation.h"
 #include "LinkFixture.h"
 
 namespace {

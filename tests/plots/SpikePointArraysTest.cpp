@@ -15,6 +15,7 @@
 #include "data/SpikeDataContainer.h"
 #include "plots/SpikeCoordinates.h"
 #include "plots/SpikePointArrays.h"
+#include "support/FailingAllocation.h"
 
 namespace {
 
@@ -202,6 +203,27 @@ TEST_F(ManyPlanePointsTest, TheLastPointOfEachPlaceShowsWhatAllOfThemShow) {
     points.Prepare(coordinates, mColouring);
     for (const auto& [horizontal, vertical] : {std::pair{0, 1}, std::pair{1, 2}, std::pair{0, 2}})
         EXPECT_EQ(KeptDiffersFromAll(points, horizontal, vertical, 1.0f), 0) << horizontal << vertical;
+}
+
+// The choice's tables are made before its work is shared out, so memory that cannot be
+// had fails the choice on the calling thread, and the plane draws every point instead.
+TEST_F(ManyPlanePointsTest, MemoryThatCannotBeHadFailsTheChoiceAndKeepsNothing) {
+    SpikeCoordinates coordinates;
+    ASSERT_TRUE(coordinates.Refresh(&mData, {0, 1, 2}, 3));
+    SpikePointArrays points;
+    points.Prepare(coordinates, mColouring);
+    PlanePoints kept;
+    for (const std::size_t from : {std::size_t{4096}, std::size_t{200000}}) {
+        bool chosen = true;
+        {
+            FailLargeAllocations noMemory(from);
+            chosen = kept.Prepare(points, 0, 1);
+        }
+        EXPECT_FALSE(chosen) << from;
+        EXPECT_EQ(kept.VertexCount(), 0) << from;
+    }
+    EXPECT_TRUE(kept.Prepare(points, 0, 1)) << "with memory again the choice is made";
+    EXPECT_GT(kept.VertexCount(), 0);
 }
 
 TEST_F(PlanePointsTest, TheLastPointOfEachPlaceShowsWhatAllOfThemShow) {
