@@ -48,7 +48,13 @@ cp /etc/resolv.conf "$rootfs/etc/resolv.conf"
 cat >"$rootfs/root/check.sh" <<'INNER'
 set -euo pipefail
 cd /root/ostrevant
-running() { grep -lx ostrevant3d /proc/[0-9]*/comm 2>/dev/null | head -1; }
+# The program built here: the root shares the machine's processes, among them any other
+# ostrevant3d, and one that ends while the list is read is passed over.
+running() {
+  for p in /proc/[0-9]*; do
+    if [ "$(readlink "$p/exe" 2>/dev/null)" = /root/ostrevant/build/src/shell/qt/ostrevant3d ]; then echo "${p#/proc/}"; return; fi
+  done
+}
 echo "== installed before the README: $(dpkg -l | grep -c '^ii') packages"
 echo "== README command 1: bash tools/start-workstation.sh (on a private Xvfb)"
 # The private display needs Xvfb, one of the packages the command installs: install first.
@@ -60,7 +66,7 @@ sleep 30
 program="$(running)"
 if [ -z "$program" ]; then tail -30 /tmp/start.log; echo "the workstation did not start or did not stay"; exit 1; fi
 echo "== the workstation was running 30 s after it started"
-program="${program#/proc/}"; kill "${program%/comm}"; wait "$job" || true
+kill "$program"; wait "$job" || true
 echo "== README command 2: bash .ci/run $1"
 bash .ci/run $1
 INNER
