@@ -23,7 +23,6 @@ void PutColour(std::uint8_t* at, COLORREF color, std::uint8_t alpha) {
     at[3] = alpha;
 }
 
-
 // Places per partition of the search below: a partition's table of twice as many slots
 // stays within a core's cache.
 constexpr std::size_t kPartitionPlaces = 8192;

@@ -51,14 +51,6 @@ std::vector<std::string> ClusterDefinitionFiles::FileLines(ClusterEngineInterfac
     return lines;
 }
 
-bool ClusterDefinitionFiles::Write(const std::string& path, ClusterEngineInterface& engine,
-                                   const std::string& dataName, std::string& error) {
-    AtomicFileWriter writer(path);
-    if (CreateFileForWriting(writer) == StatusOk && Write(writer, engine, dataName)) return true;
-    error = writer.ErrorText();
-    return false;
-}
-
 bool ClusterDefinitionFiles::Write(AtomicFileWriter& writer, ClusterEngineInterface& engine,
                                    const std::string& dataName) {
     std::string text;

@@ -18,12 +18,9 @@ public:
     // The lines of a cluster definition file: each cluster's boundary lines in engine
     // order, written in the current keyword, with `dataName` in the name field.
     static std::vector<std::string> FileLines(ClusterEngineInterface& engine, const std::string& dataName);
-    // Writes FileLines to `path`, replacing the file whole; false (with `error`) when
-    // it could not be written, the file then being as it was.
-    static bool Write(const std::string& path, ClusterEngineInterface& engine, const std::string& dataName,
-                      std::string& error);
-    // Writes FileLines through a writer whose file is created, and commits it; false
-    // (with the writer's ErrorText) when that fails.
+    // Writes FileLines through a writer whose file is created, and commits it, replacing
+    // the target whole; false (with the writer's ErrorText) when that fails, the target
+    // then being as it was.
     static bool Write(AtomicFileWriter& writer, ClusterEngineInterface& engine, const std::string& dataName);
     // Applies every boundary line of the file to the engine; lines that are not
     // boundaries, and over-long lines, are skipped. -1 when the file cannot be opened.

@@ -11,6 +11,7 @@
 #include "SpikeFileWriter.h"
 #include "context/SpikeRecord.h"
 #include "context/StatusCode.h"
+#include "data/AtomicFileWriter.h"
 #include "shell/ClusterDefinitionFiles.h"
 
 namespace {
@@ -27,6 +28,11 @@ protected:
         std::vector<std::string> lines;
         for (int c = 1; c <= 32; ++c) mEngine.GetClusterBoundaryStrings(c, lines);
         return lines;
+    }
+    // The file written whole through a writer, as Save Cluster File writes it after its question.
+    bool WriteFile(const std::string& path, const std::string& dataName) {
+        AtomicFileWriter writer(path);
+        return writer.Open() && ClusterDefinitionFiles::Write(writer, mEngine, dataName);
     }
     int Count(int cluster) {
         int count = -1;
@@ -49,14 +55,13 @@ TEST_F(ClusterDefinitionFilesTest, SavedFileHoldsEveryClustersLinesWithTheDataNa
     ASSERT_EQ(mEngine.SetClusterBoundary(RangeLine("-SetClusterBoundary", 3, 2, 100, -100)), 0);
     ASSERT_EQ(mEngine.SetClusterBoundary(RangeLine("-SetClusterBoundary", 1, 0, 50, 10)), 0);
     const std::string path = mDir.File("T1.mcf");
-    std::string error;
-    ASSERT_TRUE(ClusterDefinitionFiles::Write(path, mEngine, "T1", error)) << error;
+    ASSERT_TRUE(WriteFile(path, "T1"));
     EXPECT_EQ(ReadText(path),
               "-SetClusterBoundary \"T1\" 1 \"Range 0 50 10 \"\r\n"
               "-SetClusterBoundary \"T1\" 3 \"Range 2 100 -100 \"\r\n");
 
     // A quote in the name would end the name field early.
-    ASSERT_TRUE(ClusterDefinitionFiles::Write(path, mEngine, "a\"b", error));
+    ASSERT_TRUE(WriteFile(path, "a\"b"));
     EXPECT_EQ(ReadText(path).substr(0, 26), "-SetClusterBoundary \"ab\" 1");
 }
 
@@ -71,8 +76,7 @@ TEST_F(ClusterDefinitionFilesTest, BoundariesOnFeaturesBeyondTheAdScaleReadBackE
     ASSERT_EQ(saved.size(), 4u);
 
     const std::string path = mDir.File("wide.mcf");
-    std::string error;
-    ASSERT_TRUE(ClusterDefinitionFiles::Write(path, mEngine, "T1", error)) << error;
+    ASSERT_TRUE(WriteFile(path, "T1"));
     EXPECT_NE(ReadText(path).find("\"Range 0 40000 -5 \""), std::string::npos);
     EXPECT_EQ(ReadText(path).find("ConvexHull 6 7"), std::string::npos);
     EXPECT_EQ(ReadText(path).find("\r\n\r\n"), std::string::npos) << "no empty line";
@@ -94,8 +98,7 @@ TEST_F(ClusterDefinitionFilesTest, AHullLineWithoutVerticesKeepsTheClustersHull)
 
 TEST_F(ClusterDefinitionFilesTest, NoBoundariesGiveAnEmptyFile) {
     const std::string path = WriteText("empty.mcf", "old text");
-    std::string error;
-    ASSERT_TRUE(ClusterDefinitionFiles::Write(path, mEngine, "T1", error));
+    ASSERT_TRUE(WriteFile(path, "T1"));
     EXPECT_EQ(ReadText(path), "");
 }
 
